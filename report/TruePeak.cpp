@@ -1,0 +1,141 @@
+#include "report/TruePeak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "report/CpuFeatures.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+int TruePeakFactor(double sampleRate) {
+    if (sampleRate >= 192000)
+        return 1;
+    return sampleRate >= 96000 ? 2 : 4;
+}
+
+namespace {
+
+double BesselI0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+} // namespace
+
+// A windowed sinc of Factor*Taps+1 taps, cut off at the original Nyquist frequency, centred on
+// tap Factor*Taps/2: every Factor-th tap off the centre is a zero of the sinc, so phase 0 is the
+// sample itself and only the Factor-1 phases between samples are computed. Kaiser window
+// (beta 4.5), 16 taps a phase: every phase is within 0.05 dB up to 0.4 of the sample rate
+// (19.2 kHz at 48 kHz), 0.18 dB low at 0.42 (20 kHz), and the images from 0.58 of the rate up
+// are 39 dB down; 12 taps a phase would lose 0.8 dB at 20 kHz or let the images through at
+// -26 dB. Each phase has unit gain at DC.
+TTruePeakFilter::TTruePeakFilter(double sampleRate) : FactorValue(TruePeakFactor(sampleRate)) {
+    const int factor = FactorValue;
+    const int length = factor * Taps + 1;
+    const double centre = (length - 1) / 2.0;
+    const double beta = 4.5;
+    std::vector<double> h(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k) {
+        const double t = (k - centre) / factor;
+        const double sinc = t == 0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+        const double r = (k - centre) / centre;
+        h[std::size_t(k)] =
+            sinc * BesselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / BesselI0(beta);
+    }
+    for (int p = 1; p < factor; ++p) {
+        double dc = 0;
+        for (int m = 0; m < Taps; ++m)
+            dc += h[std::size_t(p + factor * m)];
+        for (int m = 0; m < Taps; ++m)
+            Coefficients.push_back(float(h[std::size_t(p + factor * m)] / dc));
+    }
+}
+
+namespace {
+
+float PeakPlain(const float* taps, int phases, const float* x, std::size_t count) {
+    constexpr int taps_ = TTruePeakFilter::Taps;
+    float peak = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        peak = std::max(peak, std::fabs(x[i]));
+        for (int p = 0; p < phases; ++p) {
+            const float* g = taps + p * taps_;
+            float v = 0;
+            for (int m = 0; m < taps_; ++m)
+                v += g[m] * x[std::ptrdiff_t(i) - m];
+            peak = std::max(peak, std::fabs(v));
+        }
+    }
+    return peak;
+}
+
+#if defined(__x86_64__)
+// Sixteen outputs of every phase at once: each coefficient, loaded once, serves two vectors of
+// eight, and each shifted load of x serves all phases. Fully unrolled, the accumulators stay in
+// registers.
+template <int Phases>
+__attribute__((target("avx2,fma"))) float PeakAvx2(const float* taps, const float* x,
+                                                   std::size_t count) {
+    constexpr int T = TTruePeakFilter::Taps;
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 peak = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        peak = _mm256_max_ps(peak, _mm256_and_ps(_mm256_loadu_ps(x + i), magnitude));
+        peak = _mm256_max_ps(peak, _mm256_and_ps(_mm256_loadu_ps(x + i + 8), magnitude));
+        if constexpr (Phases > 0) {
+            __m256 low[Phases], high[Phases];
+#pragma GCC unroll 4
+            for (int p = 0; p < Phases; ++p)
+                low[p] = high[p] = _mm256_setzero_ps();
+#pragma GCC unroll 16
+            for (int m = 0; m < T; ++m) {
+                const __m256 a = _mm256_loadu_ps(x + std::ptrdiff_t(i) - m);
+                const __m256 b = _mm256_loadu_ps(x + std::ptrdiff_t(i) + 8 - m);
+#pragma GCC unroll 4
+                for (int p = 0; p < Phases; ++p) {
+                    const __m256 c = _mm256_broadcast_ss(taps + p * T + m);
+                    low[p] = _mm256_fmadd_ps(c, a, low[p]);
+                    high[p] = _mm256_fmadd_ps(c, b, high[p]);
+                }
+            }
+#pragma GCC unroll 4
+            for (int p = 0; p < Phases; ++p) {
+                peak = _mm256_max_ps(peak, _mm256_and_ps(low[p], magnitude));
+                peak = _mm256_max_ps(peak, _mm256_and_ps(high[p], magnitude));
+            }
+        }
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, peak);
+    float result = *std::max_element(lanes, lanes + 8);
+    return std::max(result, PeakPlain(taps, Phases, x + i, count - i));
+}
+#endif
+
+} // namespace
+
+float TTruePeakFilter::Peak(const float* x, std::size_t count) const {
+    const int phases = FactorValue - 1;
+#if defined(__x86_64__)
+    if (HasAvx2Fma()) {
+        const float* t = Coefficients.data();
+        switch (phases) {
+        case 3:
+            return PeakAvx2<3>(t, x, count);
+        case 1:
+            return PeakAvx2<1>(t, x, count);
+        default:
+            return PeakAvx2<0>(t, x, count);
+        }
+    }
+#endif
+    return PeakPlain(Coefficients.data(), phases, x, count);
+}
