@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QMediaDevices>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "playback/FeederDevice.h"
 #include "playback/FrameFeeder.h"
@@ -40,6 +42,22 @@ constexpr qint64 StalledMs = 3000;
 // After the last frame is handed out, the longest wait past its due time for the clock.
 constexpr qint64 PlayOutMs = 250;
 
+// The sound server's thread may still call a sink back for a moment after it has stopped:
+// a stopped sink is deleted only once it has rested a while, and the last few are kept for
+// the life of the process.
+void Retire(QAudioSink* sink) {
+    constexpr qint64 RestMs = 5000;
+    static auto* retired = new std::vector<std::pair<QAudioSink*, qint64>>;
+    const qint64 now = NowMs();
+    std::erase_if(*retired, [&](const std::pair<QAudioSink*, qint64>& old) {
+        if (now - old.second < RestMs)
+            return false;
+        delete old.first;
+        return true;
+    });
+    retired->emplace_back(sink, now);
+}
+
 } // namespace
 
 TPlayer::TPlayer(QObject* parent) : QObject(parent) {
@@ -70,7 +88,7 @@ QString TPlayer::Play(const TPlayRequest& request) {
                                             Order, ahead);
     Device = std::make_unique<TFeederDevice>(*Feeder);
     Device->open(QIODevice::ReadOnly);
-    Sink = new QAudioSink(output, qtFormat, this);
+    Sink = new QAudioSink(output, qtFormat);
     Sink->setBufferSize(qsizetype(format.BytesPerFrame()) * format.SampleRate * DeviceBufferMs /
                         1000);
     Sink->start(Device.get());
@@ -90,7 +108,7 @@ void TPlayer::Stop() {
     Watcher.stop();
     if (Sink) {
         Sink->stop();
-        delete Sink;
+        Retire(Sink);
         Sink = nullptr;
     }
     Device.reset();
