@@ -41,8 +41,8 @@ void TForm1::CreatePlaybackControls() {
         return source;
     };
     const auto key = [this](const char* keys, void (TWindowPlayback::*action)()) {
-        connect(new QShortcut(QKeySequence(QString::fromLatin1(keys)), this),
-                &QShortcut::activated, this,
+        connect(new QShortcut(QKeySequence(QString::fromLatin1(keys)), this), &QShortcut::activated,
+                this,
                 [this, action] { RunGuarded(*Dialogs, this, [&] { (Playback->*action)(); }); });
     };
     key("Space", &TWindowPlayback::PlayOrStop);

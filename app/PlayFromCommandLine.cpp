@@ -71,9 +71,8 @@ TPlayPlan PlanPlay(const TPlayArguments& arguments, std::shared_ptr<const TAudio
         bool number = false;
         const int chosen = channel.toInt(&number);
         if (!number || chosen < 1 || chosen > channels) {
-            plan.Problem =
-                QStringLiteral("--channel takes both or a channel's number from 1 to %1")
-                    .arg(channels);
+            plan.Problem = QStringLiteral("--channel takes both or a channel's number from 1 to %1")
+                               .arg(channels);
             return plan;
         }
         request.Left = request.Right = chosen - 1;
@@ -90,13 +89,13 @@ int PlayAndQuit(const QString& fileName, const TPlayArguments& arguments, int fp
     };
     const TAudioFile file = OpenAudioFile(QFile::encodeName(fileName).toStdString(), false);
     if (!file.Bytes || !file.Facts.Decodable)
-        return fail(QStringLiteral("%1 cannot be played: %2")
-                        .arg(fileName,
-                             QString::fromStdString(
-                                 file.Facts.Refusal.empty()
-                                     ? (file.Facts.Problems.empty() ? std::string("not a WAV file")
-                                                                    : file.Facts.Problems.front())
-                                     : file.Facts.Refusal)));
+        return fail(
+            QStringLiteral("%1 cannot be played: %2")
+                .arg(fileName, QString::fromStdString(file.Facts.Refusal.empty()
+                                                          ? (file.Facts.Problems.empty()
+                                                                 ? std::string("not a WAV file")
+                                                                 : file.Facts.Problems.front())
+                                                          : file.Facts.Refusal)));
     std::shared_ptr<const TAudioSamples> samples;
     try {
         samples = std::make_shared<const TAudioSamples>(file.Bytes, file.Facts);

@@ -14,9 +14,10 @@
 class TAudioSamples;
 
 struct TPlayArguments {
-    QString From;    // as the go-to box takes it (seconds, h:mm:ss.mmm, timecode, #frame); empty: the start
-    QString To;      // the same, where playing stops; empty: the end
-    int Loops = 1;   // times the region is played; 0 until stopped
+    QString From;  // as the go-to box takes it (seconds, h:mm:ss.mmm, timecode, #frame); empty: the
+                   // start
+    QString To;    // the same, where playing stops; empty: the end
+    int Loops = 1; // times the region is played; 0 until stopped
     QString Channel; // a channel's number from 1 (on both speakers), or "both"; empty: both
 };
 

@@ -198,7 +198,8 @@ bool TWindowPlayback::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool plain = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
+        const bool plain =
+            mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
         PressedAt = plain ? mouse->position().toPoint() : QPoint(-1, -1);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

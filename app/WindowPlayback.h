@@ -90,7 +90,7 @@ class TWindowPlayback : public QObject {
     TPlayCursorOverlay* Cursor2;
     TPlayer Player;
     QTimer Ticker;
-    std::optional<TSource> Source; // what is playing
+    std::optional<TSource> Source;          // what is playing
     std::optional<std::uint64_t> RestingAt; // the cursor when not playing
     std::optional<std::pair<std::uint64_t, std::uint64_t>> Chosen;
     TChannels Heard = pcBoth;
