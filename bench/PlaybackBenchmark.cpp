@@ -19,6 +19,7 @@
 #include "BenchWaveFile.h"
 #include "app/ConsoleDialogs.h"
 #include "app/Form1.h"
+#include "app/PlotNotice.h"
 #include "app/WindowPlayback.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TempDir.h"
@@ -59,6 +60,10 @@ struct TShownFile {
         Form.SetReportThreads(-1);
         Form.show();
         Ok = Form.OpenAtStart(QString::fromStdString(name));
+        // The key is pressed in a window whose first picture is up (the sink is fed from the
+        // window's thread, which a first picture of a huge file keeps busy for a while).
+        Form.grab();
+        WaitFor([] { return false; }, 1000);
     }
 };
 
@@ -86,8 +91,13 @@ void StartLatency(benchmark::State& state, const std::string& name, bool cold) {
         playback.PlayOrStop(); // the key press
         WaitFor([&] { return playback.Device().FramesHandedOut() > 0; }, 5000);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        if (playback.Device().FramesHandedOut() == 0)
-            state.SkipWithError("no frame reached the device within 5 s");
+        if (playback.Device().FramesHandedOut() == 0) {
+            const std::string why = "no frame reached the device within 5 s: " +
+                                    shown.Form.PlayNotice->Text().toStdString() +
+                                    (playback.Playing() ? " (playing)" : " (not playing)");
+            state.SkipWithError(why.c_str());
+            break;
+        }
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         playback.Stop();
@@ -101,7 +111,7 @@ void BM_StartPlayingRf64AnywhereFromTheDisk(benchmark::State& state) {
 }
 
 void BM_Baseline_StartPlayingOneSecondInMemory(benchmark::State& state) {
-    StartLatency(state, BenchWaveFile(96000), false);
+    StartLatency(state, BigFile(96000, 16, false), false);
 }
 
 void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
@@ -110,7 +120,8 @@ void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
         state.SkipWithError(server.Problem().c_str());
         return;
     }
-    const std::string name = BenchWaveFile(48000 * 12);
+    // At the sink's rate, so what comes out is the file's bytes.
+    const std::string name = BigFile(48000 * 12, 16, false);
     TShownFile shown(name);
     TWindowPlayback& playback = *shown.Form.Playback;
     struct TDraw {
@@ -129,25 +140,28 @@ void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
         playback.PlayOrStop();
         WaitFor([] { return false; }, 10000);
         playback.Stop();
-        // Where the file's first frame came out of the sink: the frames it has played since
-        // then are the sink's clock.
+        // Where the file's first frame came out of the sink: the frames it has written out
+        // since then are its clock (the sink writes a block as its time comes, so this clock
+        // moves in steps of a block).
         const std::vector<std::uint8_t> captured = server.Captured();
         const std::string text = TTempDir::Read(name);
         const TBytes file(text.begin(), text.end());
-        const auto start =
-            std::search(captured.begin() + long(before), captured.end(), file.begin() + 44,
-                        file.begin() + 44 + 64);
+        const auto start = std::search(captured.begin() + long(before), captured.end(),
+                                       file.begin() + 44, file.begin() + 44 + 64);
         if (start == captured.end()) {
             state.SkipWithError("the sound never reached the sink");
             return;
         }
         const auto first = std::size_t(start - captured.begin());
-        for (const TDraw& draw : draws) {
+        std::size_t steps = 0;
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            steps += i > 0 && draws[i].Captured != draws[i - 1].Captured;
             // Before the first frame came out, the sink's clock stands at 0.
             const double heard =
-                draw.Captured > first ? double(draw.Captured - first) / 4 : 0.0;
-            errors.push_back((double(draw.Cursor) - heard) / 48.0);
+                draws[i].Captured > first ? double(draws[i].Captured - first) / 4 : 0.0;
+            errors.push_back((double(draws[i].Cursor) - heard) / 48.0);
         }
+        state.counters["sink_step_ms"] = steps > 0 ? 10000.0 / double(steps) : 0.0;
     }
     if (errors.empty())
         return;
