@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "peaks/PeaksFromExtremes.h"
 #include "peaks/PeaksListener.h"
 #include "report/AudioPass.h"
 #include "wave/AudioSamples.h"
@@ -43,6 +44,15 @@ TPeaksSummary MakePeaks(const TAudioFile& file, const TPeaksOptions& options) {
                             " pixels, more than a summary holds (" +
                             std::to_string(MostPeaksLength) + "): take more samples a pixel.");
 
+    if (!options.Progress && FitsBlockExtremes(*samples)) {
+        TPeaksSummary summary = TPeaksSummary::Sized(
+            options.Bits, format.SampleRate, samplesPerPixel,
+            options.SplitChannels ? samples->Channels() : 1, samples->Frames());
+        PeaksFromBlockExtremes(*samples, options.SplitChannels, options.Threads, summary);
+        if (samples->SourceChanged())
+            throw TFileChanged();
+        return summary;
+    }
     TPeaksListener listener(samplesPerPixel, options.Bits, options.SplitChannels);
     TPassSetup pass;
     pass.Samples = samples.get();

@@ -16,7 +16,9 @@ struct TPeaksOptions {
     int Bits = 16;                       // 8 or 16
     bool SplitChannels = false;          // a summary per channel, else one for them all
     int Threads = 0;                     // 0: one per core
-    TProgressStep Progress;              // false stops the work (TCancelled is thrown)
+    // Told in frames done; false stops the work (TCancelled is thrown). Without it, a file of
+    // 16-bit values in one or two channels is summarised by a quicker read that tells nothing.
+    TProgressStep Progress;
 };
 
 // Why a file has no summary, in one sentence.

@@ -107,13 +107,8 @@ TPeaksListener::TPeaksListener(std::uint32_t samplesPerPixel, int bits, bool spl
 
 void TPeaksListener::Begin(const TPassFormat& format) {
     Scale.emplace(format.Float, format.ValueBits, Bits);
-    Summary = TPeaksSummary{};
-    Summary.Bits = Bits;
-    Summary.SampleRate = format.Format.SampleRate;
-    Summary.SamplesPerPixel = SamplesPerPixel;
-    Summary.Channels = SplitChannels ? int(format.Format.Channels) : 1;
-    Summary.Length = TPeaksSummary::BlocksFor(format.Frames, SamplesPerPixel);
-    Summary.Values.assign(std::size_t(Summary.Length) * std::size_t(Summary.Channels) * 2, 0);
+    Summary = TPeaksSummary::Sized(Bits, format.Format.SampleRate, SamplesPerPixel,
+                                   SplitChannels ? int(format.Format.Channels) : 1, format.Frames);
 }
 
 std::unique_ptr<TListenerPart> TPeaksListener::Part(std::uint64_t first, std::uint64_t frames) {

@@ -27,4 +27,16 @@ struct TPeaksSummary {
     static std::uint64_t BlocksFor(std::uint64_t frames, std::uint32_t samplesPerPixel) {
         return samplesPerPixel == 0 ? 0 : (frames + samplesPerPixel - 1) / samplesPerPixel;
     }
+    // A summary of `frames` frames with room for every value (zero until filled).
+    static TPeaksSummary Sized(int bits, std::uint32_t sampleRate, std::uint32_t samplesPerPixel,
+                               int channels, std::uint64_t frames) {
+        TPeaksSummary summary;
+        summary.Bits = bits;
+        summary.SampleRate = sampleRate;
+        summary.SamplesPerPixel = samplesPerPixel;
+        summary.Channels = channels;
+        summary.Length = BlocksFor(frames, samplesPerPixel);
+        summary.Values.assign(std::size_t(summary.Length) * std::size_t(channels) * 2, 0);
+        return summary;
+    }
 };

@@ -13,6 +13,7 @@
 
 #include "peaks/MakePeaks.h"
 #include "peaks/PeaksBinary.h"
+#include "peaks/PeaksFromExtremes.h"
 #include "peaks/PeaksJson.h"
 #include "peaks/PeaksListener.h"
 #include "peaks/PeaksScale.h"
@@ -131,6 +132,19 @@ TPeaksSummary ThroughPass(const TSource& source, std::uint32_t samplesPerPixel, 
     return listener.TakeResult();
 }
 
+// The summary through the block extremes of a 16-bit file of one or two channels, in
+// stretches of `stretchFrames` frames on two threads.
+TPeaksSummary FromExtremes(const TSource& source, std::uint32_t samplesPerPixel, int bits,
+                           bool split, std::uint64_t stretchFrames) {
+    const TAudioFile file = AudioFileOf(TFileBytes::Copy(source.File.data(), source.File.size()));
+    const TAudioSamples samples(file.Bytes, file.Facts);
+    EXPECT_TRUE(FitsBlockExtremes(samples));
+    TPeaksSummary summary = TPeaksSummary::Sized(bits, 44100, samplesPerPixel,
+                                                 split ? source.Channels : 1, samples.Frames());
+    PeaksFromBlockExtremes(samples, split, 2, summary, stretchFrames);
+    return summary;
+}
+
 void ExpectSame(const TPeaksSummary& expected, const TPeaksSummary& actual,
                 const std::string& what) {
     ASSERT_EQ(expected.Channels, actual.Channels) << what;
@@ -206,8 +220,11 @@ TEST(PeaksListener, MatchesABruteForceScanForEveryWidthAndChannelCount) {
                                              (width.Float ? "-bit float, " : "-bit, ") +
                                              std::to_string(channels) + " channels to " +
                                              std::to_string(bits) + (split ? " split" : "");
-                    ExpectSame(BruteForce(source, 7, bits, split),
-                               ThroughPass(source, 7, bits, split, 28), what);
+                    const TPeaksSummary scan = BruteForce(source, 7, bits, split);
+                    ExpectSame(scan, ThroughPass(source, 7, bits, split, 28), what);
+                    if (width.Bits == 16 && channels <= 2)
+                        ExpectSame(scan, FromExtremes(source, 7, bits, split, 28),
+                                   what + " from the block extremes");
                 }
         }
 }
@@ -215,8 +232,12 @@ TEST(PeaksListener, MatchesABruteForceScanForEveryWidthAndChannelCount) {
 TEST(PeaksListener, AFileLongEnoughForBothThreadsGivesTheScan) {
     // Above the pass's threshold for a second thread, blocks crossing the pass's own blocks.
     const TSource source = MakeSource(16, false, 2, 600001, 99);
-    ExpectSame(BruteForce(source, 1000, 16, true), ThroughPass(source, 1000, 16, true, 0),
-               "16-bit stereo, 600001 frames");
+    for (bool split : {false, true}) {
+        const TPeaksSummary scan = BruteForce(source, 1000, 8, split);
+        ExpectSame(scan, ThroughPass(source, 1000, 8, split, 0), "16-bit stereo, 600001 frames");
+        ExpectSame(scan, FromExtremes(source, 1000, 8, split, 100000),
+                   "16-bit stereo, 600001 frames, from the block extremes");
+    }
 }
 
 TEST(PeaksListener, HoldsTheMostChannelsAFormatCanName) {
