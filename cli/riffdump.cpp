@@ -19,6 +19,7 @@
 
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
+#include "cli/PeaksCommand.h"
 #include "cli/ResultsDatabase.h"
 #include "cli/RunInOrder.h"
 #include "cli/ShardSplit.h"
@@ -35,6 +36,7 @@ constexpr const char* Usage =
     "                [--db FILE [--resume]] [--shard I/N] [--format text|json|csv]\n"
     "                [--files-from LIST [-0]] [--] FILE...\n"
     "       riffdump --merge OUT.db IN.db...\n"
+    "       riffdump --peaks OUT.dat|OUT.json [...] FILE (riffdump --peaks --help: the options)\n"
     "       riffdump -h | --help | --version\n"
     "Writes the RIFF structure of each FILE to standard output, one log line at a time,\n"
     "and \"FILE: STATUS\" to standard error. Pipes and FIFOs are read as streams.\n"
@@ -164,6 +166,8 @@ int MergeDatabases(const std::string& output, const std::vector<std::string>& in
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksForPeaks(argc, argv))
+        return RunPeaksCommand(argc, argv);
     TOptions options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
