@@ -74,11 +74,14 @@ TCompareResult CompareFiles(const std::string& pathA, const std::string& pathB,
     result.Metadata = MetadataDifferences(*a, *b);
 
     const bool sameRate = result.RateA == result.RateB;
+    const std::string rates = "The rates differ (" + std::to_string(result.RateA) + " Hz and " +
+                              std::to_string(result.RateB) + " Hz): ";
+    if (!sameRate && options.Offset)
+        result.Notes.push_back(rates + "the values are compared frame by frame as asked; the "
+                                       "audio is not the same, whatever they are.");
     if (!sameRate && !options.Offset) {
-        result.Notes.push_back("The rates differ (" + std::to_string(result.RateA) + " Hz and " +
-                               std::to_string(result.RateB) +
-                               " Hz): the values are not compared; --offset 0 compares them "
-                               "frame by frame.");
+        result.Notes.push_back(
+            rates + "the values are not compared; --offset 0 compares them frame by frame.");
         result.FramesOnlyInA = result.FramesA;
         result.FramesOnlyInB = result.FramesB;
         return result;
