@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t ExcerptFrames = 65536; // a second or so at the usual rates
 constexpr int Places = 16;                   // places of A looked at for the loudest excerpt
 constexpr std::size_t Candidates = 8;        // offsets checked on the values
-constexpr std::int64_t SamePeak = 16;        // offsets closer than this are one peak
+constexpr std::int64_t SamePeak = 4;         // coarse offsets closer than this are one peak
+constexpr std::int64_t Decimation = 8;       // frames to a value of the coarse correlation
 // 1 - r^2 above this (r the correlation of the two excerpts): the files do not align.
 constexpr double UnrelatedResidual = 0.5;
 
@@ -100,6 +101,91 @@ class TPeaks {
     std::vector<std::pair<std::int64_t, double>> Kept;
 };
 
+// Sums of `factor` values in a row: a coarse signal whose correlation peaks where the full
+// one does, to within `factor` frames, for an eighth of the transforms' work.
+std::vector<double> BoxSums(const double* values, std::size_t count, std::int64_t factor) {
+    std::vector<double> sums(count / std::size_t(factor), 0.0);
+    for (std::size_t i = 0; i < sums.size() * std::size_t(factor); ++i)
+        sums[i / std::size_t(factor)] += values[i];
+    return sums;
+}
+
+// The strongest peaks of the coarse correlation of A's excerpt (from frame `start`) with B, by
+// coarse offset (in steps of `factor` frames) within -maxOffset..maxOffset frames. The
+// correlation c(k) = sum over n of x(n) y(k + n) is taken a block of B at a time; a block of
+// `size` coarse values gives size - length + 1 offsets.
+std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TComparedFile& b,
+                                                         const std::vector<double>& excerpt,
+                                                         std::int64_t start, std::int64_t maxOffset,
+                                                         std::int64_t factor) {
+    const std::vector<double> x = BoxSums(excerpt.data(), excerpt.size(), factor);
+    const std::size_t length = x.size();
+    std::size_t size = 1;
+    while (size < length)
+        size *= 2;
+    size *= 4;
+    TTransforms fft(size);
+    std::vector<std::complex<double>> excerptBins(size / 2 + 1);
+    std::fill(fft.In(), fft.In() + size, 0.0);
+    std::copy(x.begin(), x.end(), fft.In());
+    fft.ToBins();
+    std::copy(fft.Bins(), fft.Bins() + size / 2 + 1, excerptBins.begin());
+    double loudness = 0;
+    for (double v : x)
+        loudness += v * v;
+
+    const std::int64_t most = maxOffset / factor + 1;
+    const std::int64_t step = std::int64_t(size - length + 1);
+    std::vector<double> frames(size * std::size_t(factor)), energy(size + 1);
+    TPeaks peaks;
+    for (std::int64_t from = -most; from <= most; from += step) {
+        ReadMix(b, start + from * factor, frames.size(), frames.data());
+        const std::vector<double> y = BoxSums(frames.data(), frames.size(), factor);
+        energy[0] = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            energy[i + 1] = energy[i] + y[i] * y[i];
+        std::copy(y.begin(), y.end(), fft.In());
+        fft.ToBins();
+        std::complex<double>* bins = fft.Bins();
+        for (std::size_t i = 0; i <= size / 2; ++i)
+            bins[i] *= std::conj(excerptBins[i]);
+        fft.FromBins();
+        const std::int64_t last = std::min(step - 1, most - from);
+        for (std::int64_t j = 0; j <= last; ++j) {
+            // Against B's level there, so that loud passages of B do not win for their level.
+            const double e = energy[std::size_t(j) + length] - energy[std::size_t(j)];
+            if (e > loudness * 1e-12)
+                peaks.Offer(from + j, std::fabs(fft.In()[j]) / std::sqrt(e));
+        }
+    }
+    return peaks.Kept;
+}
+
+// The offset within `reach` frames of `around` where B's values correlate best with A's
+// excerpt, frame by frame.
+std::int64_t FinePeak(const TComparedFile& b, const std::vector<double>& excerpt,
+                      std::int64_t start, std::int64_t around, std::int64_t reach) {
+    const std::size_t length = excerpt.size();
+    std::vector<double> y(length + 2 * std::size_t(reach));
+    ReadMix(b, start + around - reach, y.size(), y.data());
+    std::int64_t best = around;
+    double bestScore = -1;
+    for (std::int64_t r = 0; r <= 2 * reach; ++r) {
+        const double* window = y.data() + r;
+        double dot = 0, energy = 0;
+        for (std::size_t n = 0; n < length; ++n) {
+            dot += excerpt[n] * window[n];
+            energy += window[n] * window[n];
+        }
+        const double score = energy > 0 ? std::fabs(dot) / std::sqrt(energy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = around - reach + r;
+        }
+    }
+    return best;
+}
+
 bool SameValues(const TComparedFile& a, const TComparedFile& b, std::int64_t first,
                 std::size_t count) {
     if (a.Samples->Channels() != b.Samples->Channels())
@@ -144,43 +230,12 @@ TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::i
     if (SameValues(a, b, start, length))
         return {0, true};
 
-    // Every offset k in -maxOffset..maxOffset: c(k) = sum over n of x(n) y(start + k + n), a
-    // block of B at a time; each block of `size` frames gives size - length + 1 offsets.
     std::vector<std::pair<std::int64_t, double>> candidates = {{0, 0}};
     if (maxOffset > 0) {
-        std::size_t size = 1;
-        while (size < length)
-            size *= 2;
-        size *= 4;
-        TTransforms fft(size);
-        std::vector<std::complex<double>> excerptBins(size / 2 + 1);
-        std::fill(fft.In(), fft.In() + size, 0.0);
-        std::copy(excerpt.begin(), excerpt.end(), fft.In());
-        fft.ToBins();
-        std::copy(fft.Bins(), fft.Bins() + size / 2 + 1, excerptBins.begin());
-        const std::int64_t step = std::int64_t(size - length + 1);
-        std::vector<double> block(size), energy(size + 1);
-        TPeaks peaks;
-        for (std::int64_t from = start - maxOffset; from <= start + maxOffset; from += step) {
-            ReadMix(b, from, size, block.data());
-            energy[0] = 0;
-            for (std::size_t i = 0; i < size; ++i)
-                energy[i + 1] = energy[i] + block[i] * block[i];
-            std::copy(block.begin(), block.end(), fft.In());
-            fft.ToBins();
-            std::complex<double>* bins = fft.Bins();
-            for (std::size_t i = 0; i <= size / 2; ++i)
-                bins[i] *= std::conj(excerptBins[i]);
-            fft.FromBins();
-            const std::int64_t last = std::min(step - 1, start + maxOffset - from);
-            for (std::int64_t j = 0; j <= last; ++j) {
-                const double e = energy[std::size_t(j) + length] - energy[std::size_t(j)];
-                if (e >
-                    loudest * 1e-12) // against B's level there, so loud passages of B do not win
-                    peaks.Offer(from + j - start, std::fabs(fft.In()[j]) / std::sqrt(e));
-            }
-        }
-        candidates.insert(candidates.end(), peaks.Kept.begin(), peaks.Kept.end());
+        const std::int64_t factor = length >= 8 * 1024 ? Decimation : 1;
+        for (const auto& [coarse, score] : CoarsePeaks(b, excerpt, start, maxOffset, factor))
+            candidates.emplace_back(FinePeak(b, excerpt, start, coarse * factor, 2 * factor),
+                                    score);
     }
 
     // The candidate whose values follow A's excerpt best; nearer 0 on a tie.

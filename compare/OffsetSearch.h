@@ -1,8 +1,9 @@
 #pragma once
 // Finds how far B lies from A: B's frame k + n holds A's frame n. An excerpt of A where it is
-// loud is cross-correlated (by FFT, a block of B at a time) with B over every offset within the
-// bound; the strongest few offsets are then checked on the excerpt's values and the one that
-// fits best is taken. Where A's excerpt already equals B at offset 0 nothing is transformed.
+// loud is cross-correlated with B over every offset within the bound, coarsely first (sums of
+// eight frames, by FFT, a block of B at a time); the strongest few peaks are found to the frame
+// around their coarse place, then checked on the excerpt's values, and the one that fits best
+// is taken. Where A's excerpt already equals B at offset 0 nothing is transformed.
 
 #include <cstdint>
 
