@@ -62,6 +62,14 @@ TEST(CompareFiles, TableOfPairs) {
              EXPECT_FALSE(r.Metadata[0].A);
              EXPECT_EQ(r.Metadata[0].B, "Someone");
          }},
+        {"re-wrapped as RF64", [](const TSignal& s) { return Rf64Wave(s, feInt16, Rate); }, true, 0,
+         [](const TCompareResult& r) {
+             ASSERT_FALSE(r.Metadata.empty());
+             EXPECT_EQ(r.Metadata[0].Field, "container");
+             EXPECT_EQ(r.Metadata[0].B, "RF64");
+             EXPECT_EQ(r.Chunks.back().Id, "ds64");
+             EXPECT_EQ(r.Chunks.back().Change, ccAdded);
+         }},
         {"one sample changed",
          [](TSignal s) {
              s[1][1000] += 3 / 32768.0;

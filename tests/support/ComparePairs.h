@@ -62,6 +62,29 @@ inline TBytes SignalWave(const TSignal& signal, TFixtureEncoding encoding,
     return wave.Chunk("data", EncodedFrames(signal, encoding)).Bytes();
 }
 
+// The same as an RF64 file: its sizes in a ds64 chunk, the header's and the data's 0xFFFFFFFF.
+inline TBytes Rf64Wave(const TSignal& signal, TFixtureEncoding encoding,
+                       std::uint32_t rate = 8000) {
+    const TBytes riff = SignalWave(signal, encoding, rate);
+    const TBytes data = EncodedFrames(signal, encoding);
+    const std::uint64_t frames = signal.empty() ? 0 : signal[0].size();
+    const std::uint64_t sizes[] = {riff.size() - 8 + 36, data.size(), frames};
+    TBytes ds64;
+    for (std::uint64_t value : sizes)
+        for (int i = 0; i < 8; ++i)
+            ds64.push_back(std::uint8_t(value >> (8 * i)));
+    PutU32(ds64, 0); // no table
+    TWaveBytes wave("WAVE", "RF64");
+    const auto bits = std::uint16_t(encoding == feInt16 ? 16 : encoding == feInt24 ? 24 : 32);
+    wave.Chunk("ds64", ds64)
+        .Chunk("fmt ", TWaveBytes::Format(encoding == feFloat32 ? 3 : 1,
+                                          std::uint16_t(signal.size()), rate, bits))
+        .ChunkHeader("data", 0xFFFFFFFFu);
+    TBytes bytes = wave.RiffSize(0xFFFFFFFFu).Bytes();
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
 // A LIST/INFO chunk's body with one text.
 inline TBytes InfoList(const std::string& id, const std::string& text) {
     TBytes body;
