@@ -222,6 +222,9 @@ int CompareCommand(int argc, char* argv[]) {
             if (file == nullptr || *file == '\0')
                 return UsageError("--db needs a FILE");
             options.Database = file;
+        } else if (argument.empty() || argument[0] != '-') {
+            return UsageError("--compare takes two files and --compare-dirs two folders: " +
+                              NameText(argument) + " is one more");
         } else {
             return UsageError("with --compare: unknown option " + argument);
         }

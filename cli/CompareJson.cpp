@@ -56,7 +56,7 @@ std::string CompareJson(const TCompareResult& r) {
     json.BeginArray("channels");
     for (const TChannelDifference& c : r.Channels) {
         json.BeginObject()
-            .Number("channel", c.Channel)
+            .Number("channel", c.Channel + 1) // from 1, as the report numbers them
             .Unsigned("differingSamples", c.DifferingSamples);
         Maybe(json, "firstDifferingFrame", c.FirstDifferingFrame);
         Maybe(json, "lastDifferingFrame", c.LastDifferingFrame);
@@ -75,7 +75,7 @@ std::string CompareJson(const TCompareResult& r) {
     json.Bool("polarityInverted", r.PolarityInverted).Bool("channelsSwapped", r.ChannelsSwapped);
     json.BeginArray("channelOrder");
     for (int channel : r.ChannelOrder)
-        json.Number({}, channel);
+        json.Number({}, channel + 1);
     json.EndArray();
     json.Unsigned("regionCount", r.RegionCount).BeginArray("regions");
     for (const TDifferRegion& region : r.Regions)
