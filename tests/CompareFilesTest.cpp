@@ -1,7 +1,9 @@
 // Two files compared as audio: a table of pairs, each B made from the same A, with what the
 // comparison must find.
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -244,6 +246,42 @@ TEST(CompareFiles, NotANumberAndInfinity) {
     EXPECT_EQ(r.Channels[0].DifferingSamples, 2u);
     EXPECT_EQ(r.Channels[0].NonFiniteDifferences, 2u);
     EXPECT_EQ(r.Channels[0].MaxDifference, 0); // no finite difference to measure
+}
+
+// Real files from other projects' suites: each holds the same audio as itself, and one compared
+// with the next (other encodings, rates, lengths, damage) gives a verdict or a reason.
+TEST(CompareFiles, CorpusFilesAgainstThemselvesAndTheirNeighbours) {
+    std::vector<std::string> files;
+    if (std::filesystem::is_directory(CORPORA_DIR))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(CORPORA_DIR))
+            if (entry.is_regular_file() && entry.path().extension() == ".wav")
+                files.push_back(entry.path().string());
+    if (files.empty())
+        GTEST_SKIP() << "no corpora at " << CORPORA_DIR;
+    std::sort(files.begin(), files.end());
+    std::vector<bool> readable;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const TCompareResult self = CompareFiles(file, file, {});
+        readable.push_back(self.Unreadable.empty());
+        if (!readable.back()) {
+            EXPECT_EQ(self.UnreadablePath, file);
+            continue;
+        }
+        EXPECT_TRUE(self.SameAudio);
+        EXPECT_TRUE(self.Chunks.empty());
+        EXPECT_TRUE(self.Metadata.empty());
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::size_t j = (i + 1) % files.size();
+        SCOPED_TRACE(files[i] + " against " + files[j]);
+        const TCompareResult next = CompareFiles(files[i], files[j], {});
+        EXPECT_EQ(next.Unreadable.empty(), readable[i] && readable[j]);
+        if (next.SameAudio) {
+            EXPECT_TRUE(next.RateA == next.RateB && next.FramesA == next.FramesB);
+        }
+    }
+    EXPECT_GT(std::count(readable.begin(), readable.end(), true), 40);
 }
 
 } // namespace
