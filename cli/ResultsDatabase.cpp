@@ -45,6 +45,15 @@ CREATE TABLE IF NOT EXISTS metadata(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, chunk TEXT NOT NULL, key TEXT NOT NULL,
   value TEXT NOT NULL, PRIMARY KEY(path, ordinal)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS comparisons(
+  path_a TEXT NOT NULL, path_b TEXT NOT NULL, status TEXT NOT NULL, reason TEXT,
+  offset_frames INTEGER, offset_seconds REAL, overlap_frames INTEGER, frames_only_a INTEGER,
+  frames_only_b INTEGER, differing_samples INTEGER, first_differing_frame INTEGER,
+  last_differing_frame INTEGER, max_difference_dbfs REAL, difference_rms_dbfs REAL,
+  null_depth_db REAL, gain_db REAL, polarity_inverted INTEGER, channels_swapped INTEGER,
+  regions INTEGER, chunk_differences INTEGER, metadata_differences INTEGER,
+  PRIMARY KEY(path_a, path_b)
+) WITHOUT ROWID;
 )SQL";
 
 // The tables that hold a file's rows, the files table last (its row says the file is whole).
@@ -517,4 +526,35 @@ std::string TResultsDatabase::FilesCsv() {
         csv += "\r\n";
     }
     return csv;
+}
+
+void TResultsDatabase::Write(const TComparisonRecord& r) {
+    std::lock_guard hold(Lock);
+    if (!CommitFailure.empty())
+        throw TDatabaseError(CommitFailure);
+    if (!InBatch) {
+        Execute("BEGIN IMMEDIATE");
+        InBatch = true;
+        BatchFiles = 0;
+        BatchStart = std::chrono::steady_clock::now();
+    }
+    TStatement& row =
+        Statement("INSERT OR REPLACE INTO comparisons VALUES(" + Placeholders(21) + ")");
+    int at = 1;
+    row.Text(at++, r.PathA);
+    row.Text(at++, r.PathB);
+    row.Text(at++, r.Status);
+    row.Maybe(at++, r.Reason.empty() ? std::nullopt : std::optional(r.Reason));
+    row.Maybe(at++, r.OffsetFrames);
+    row.Maybe(at++, r.OffsetSeconds);
+    for (const auto& count : {r.OverlapFrames, r.FramesOnlyInA, r.FramesOnlyInB, r.DifferingSamples,
+                              r.FirstDifferingFrame, r.LastDifferingFrame})
+        row.Maybe(at++, count);
+    for (const auto& level : {r.MaxDifferenceDbfs, r.DifferenceRmsDbfs, r.NullDepthDb, r.GainDb})
+        row.Maybe(at++, level);
+    row.Maybe(at++, r.PolarityInverted);
+    row.Maybe(at++, r.ChannelsSwapped);
+    for (const auto& count : {r.Regions, r.ChunkDifferences, r.MetadataDifferences})
+        row.Maybe(at++, count);
+    row.Step();
 }

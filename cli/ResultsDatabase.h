@@ -1,8 +1,9 @@
 #pragma once
 // riffdump's results as an SQLite database a user can query: a table of files (one row per
 // input) and tables of its chunks, channels, rules and metadata keyed by the file's path, with
-// a schema_version in `meta`. Each file's rows are written in one transaction, so a run
-// stopped at any instant leaves only whole files; a file already there is replaced.
+// a schema_version in `meta`; beside them a table of comparisons of two files (--compare).
+// Each file's rows are written in one transaction, so a run stopped at any instant leaves only
+// whole files; a file already there is replaced.
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/ComparisonRecord.h"
 #include "cli/FileRecord.h"
 
 struct sqlite3;
@@ -51,6 +53,9 @@ class TResultsDatabase {
     // few hundred at a time (or every second), each whole within its transaction: a run
     // stopped at any instant leaves whole files, and the disk is synchronised once a batch.
     void Write(const TFileRecord& record);
+    // Writes one comparison of two files into the comparisons table, replacing the row of the
+    // same pair, in the same batches as the files.
+    void Write(const TComparisonRecord& record);
     // Commits the files written since the last commit. A batch is also committed once it is a
     // second old, by a thread of its own, so a file that takes long to read (a slow stream)
     // does not hold the files before it back.

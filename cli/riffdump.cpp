@@ -17,6 +17,7 @@
 
 #include "samples/ErrorMessage.h"
 
+#include "cli/CompareCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
 #include "cli/PeaksCommand.h"
@@ -37,6 +38,8 @@ constexpr const char* Usage =
     "                [--files-from LIST [-0]] [--] FILE...\n"
     "       riffdump --merge OUT.db IN.db...\n"
     "       riffdump --peaks OUT.dat|OUT.json [...] FILE (riffdump --peaks --help: the options)\n"
+    "       riffdump [--json] [--offset FRAMES | --max-offset SECONDS] [--db FILE]\n"
+    "                --compare A B | [-j N] --compare-dirs DIR_A DIR_B\n"
     "       riffdump -h | --help | --version\n"
     "Writes the RIFF structure of each FILE to standard output, one log line at a time,\n"
     "and \"FILE: STATUS\" to standard error. Pipes and FIFOs are read as streams.\n"
@@ -88,6 +91,8 @@ constexpr const char* Usage =
     "                     database's)\n"
     "  --merge OUT.db     join the databases given as IN.db into OUT.db, as one run over all\n"
     "                     their files would have written it\n"
+    "  --compare A B      compare the audio of two files as values (see --compare --help)\n"
+    "  --compare-dirs DIR_A DIR_B  compare the WAV files of two folders pair by pair\n"
     "  --                 take every later argument as a FILE, even one that starts with -\n"
     "  -h, --help         show this text\n"
     "  --version          show the version\n"
@@ -168,6 +173,8 @@ int MergeDatabases(const std::string& output, const std::vector<std::string>& in
 int main(int argc, char* argv[]) {
     if (AsksForPeaks(argc, argv))
         return RunPeaksCommand(argc, argv);
+    if (IsCompareCommand(argc, argv))
+        return CompareCommand(argc, argv);
     TOptions options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
