@@ -17,6 +17,7 @@
 
 #include "samples/ErrorMessage.h"
 
+#include "cli/EditCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
 #include "cli/ResultsDatabase.h"
@@ -164,6 +165,8 @@ int MergeDatabases(const std::string& output, const std::vector<std::string>& in
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (IsEditCommand(argc, argv))
+        return RunEditCommand(argc, argv);
     TOptions options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -189,6 +192,7 @@ int main(int argc, char* argv[]) {
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(Usage, stdout);
+            std::fputs(EditUsage, stdout);
             return 0;
         } else if (argument == "--version") {
             std::printf("riffdump %s\n", RIFFSCOPE_VERSION);
