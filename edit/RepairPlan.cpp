@@ -48,9 +48,9 @@ std::uint64_t TRepairer::AudioBytes(const TAudioChunk& data, bool& toEnd) {
     const bool rf64 = Facts.Container != "RIFF";
     // A writer that never came back: the size left at 0 while the RIFF size is wrong too.
     const bool zeroLeft = field == 0 && present > 0 && Facts.RiffSize != Size - 8;
-    // A 32-bit size that counted past 4 GiB and started again from 0.
-    const bool wrapped =
-        !rf64 && present >= Wrap && data.Size < present && (present - data.Size) % Wrap == 0;
+    // A RIFF file past 4 GiB: its 32-bit sizes counted past it and started again from 0, so
+    // none says where the audio ends but the file's end.
+    const bool wrapped = !rf64 && Size - 8 > 0xFFFFFFFFu;
     toEnd = zeroLeft || wrapped || data.Size >= present;
     if (toEnd && (field != present || rf64))
         Result.Changes.push_back("data size " + Number(rf64 ? data.Size : field) +
