@@ -97,18 +97,15 @@ TEST(RiffdumpEdit, FilesThatCannotBeWrittenAreLeftAsTheyWere) {
         TTempDir dir;
         const std::string path = c.Make(dir);
         const std::vector<std::string> names = Names(dir);
-        const std::string before =
-            S_ISREG(std::filesystem::status(path).type() == std::filesystem::file_type::regular
-                        ? S_IFREG
-                        : 0)
-                ? TTempDir::Read(path)
-                : "";
+        const bool regular = std::filesystem::is_regular_file(path);
+        const std::string before = regular ? TTempDir::Read(path) : "";
         const TRun run = RunProgram(Riffdump, dir, {"--set", "bext.Description=x", path});
         EXPECT_EQ(run.ExitStatus, 2) << c.Name;
         EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << c.Name << ": " << run.Err;
         EXPECT_EQ(Names(dir), names) << c.Name;
-        if (!before.empty())
+        if (regular) {
             EXPECT_EQ(TTempDir::Read(path), before) << c.Name;
+        }
     }
 }
 
