@@ -156,3 +156,10 @@ std::vector<std::uint8_t> HeaderRegion(const TChunkLayout& layout, const std::ui
     WriteLayout(layout, sink, upTo);
     return std::move(sink.Out);
 }
+
+std::vector<std::uint8_t> LayoutBytes(const TChunkLayout& layout, const std::uint8_t* source,
+                                      std::uint64_t sourceSize) {
+    TMemorySink sink(source, sourceSize);
+    WriteLayout(layout, sink);
+    return std::move(sink.Out);
+}

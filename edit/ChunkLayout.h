@@ -59,6 +59,10 @@ void WriteLayout(const TChunkLayout& layout, TByteSink& sink, std::uint64_t upTo
 std::vector<std::uint8_t> HeaderRegion(const TChunkLayout& layout, const std::uint8_t* source,
                                        std::uint64_t sourceSize);
 
+// The whole file `layout` makes from the source's bytes, in memory.
+std::vector<std::uint8_t> LayoutBytes(const TChunkLayout& layout, const std::uint8_t* source,
+                                      std::uint64_t sourceSize);
+
 // The header of a chunk, the container's own header, and the ds64 body, as written.
 std::vector<std::uint8_t> ChunkHeaderBytes(const std::string& id, std::uint32_t size);
 std::vector<std::uint8_t> Ds64Body(const TChunkLayout& layout, std::uint64_t bodySize);

@@ -8,6 +8,12 @@
 #include "wave/AudioFile.h"
 
 bool TBytesReader::Read(std::uint64_t offset, std::uint8_t* out, std::size_t size) const {
+    if (Memory != nullptr) {
+        if (offset > MemorySize || size > MemorySize - offset)
+            return false;
+        std::memcpy(out, Memory + offset, size);
+        return true;
+    }
     while (size > 0) {
         const ssize_t n = pread(Fd, out, size, off_t(offset));
         if (n <= 0)
@@ -42,14 +48,17 @@ bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, s
 
 std::string CheckWrittenFile(const std::string& written, int writtenFd, const TChunkLayout& layout,
                              const TBytesReader& source) {
-    const TAudioFile file = OpenAudioFile(written, false);
+    return CheckWrittenFile(OpenAudioFile(written, false), TBytesReader{writtenFd}, layout, source);
+}
+
+std::string CheckWrittenFile(const TAudioFile& file, const TBytesReader& out,
+                             const TChunkLayout& layout, const TBytesReader& source) {
     const TAudioFacts& facts = file.Facts;
     if (!file.Bytes || facts.FileSize != layout.FileSize())
         return "the new file is not the size meant";
     if (facts.Container != layout.Container || facts.Chunks.size() != layout.Chunks.size())
         return "the new file does not read back with the chunks meant";
     const std::vector<std::uint64_t> offsets = layout.Offsets();
-    const TBytesReader out{writtenFd};
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         const TOutChunk& chunk = layout.Chunks[i];
         const TAudioChunk& read = facts.Chunks[i];

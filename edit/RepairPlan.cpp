@@ -23,6 +23,8 @@ class TRepairer {
 
   private:
     std::size_t DataIndex() const;
+    // What an RF64 file's ds64 chunk says of the data (all ones without one).
+    std::uint64_t StoredDataSize() const;
     std::uint64_t AudioBytes(const TAudioChunk& data, bool& toEnd);
     void KeepChunk(const TAudioChunk& chunk);
 
@@ -39,6 +41,14 @@ std::size_t TRepairer::DataIndex() const {
     return Facts.Chunks.size();
 }
 
+std::uint64_t TRepairer::StoredDataSize() const {
+    if (Facts.Chunks.empty() || Facts.Chunks[0].Id != "ds64" || Facts.Chunks[0].Size < 28)
+        return ~std::uint64_t(0);
+    const std::uint8_t* sizes = Bytes + Facts.Chunks[0].Offset + 8;
+    return std::uint64_t(ReadU32(sizes + 8, false)) | std::uint64_t(ReadU32(sizes + 12, false))
+                                                          << 32;
+}
+
 // The bytes of audio there are: to the file's end where the data chunk's size is a
 // placeholder, runs past the end, or wrapped past 4 GiB; else as it says.
 std::uint64_t TRepairer::AudioBytes(const TAudioChunk& data, bool& toEnd) {
@@ -52,7 +62,7 @@ std::uint64_t TRepairer::AudioBytes(const TAudioChunk& data, bool& toEnd) {
     // none says where the audio ends but the file's end.
     const bool wrapped = !rf64 && Size - 8 > 0xFFFFFFFFu;
     toEnd = zeroLeft || wrapped || data.Size >= present;
-    if (toEnd && (field != present || rf64))
+    if (toEnd && (rf64 ? data.Size != present || StoredDataSize() != present : field != present))
         Result.Changes.push_back("data size " + Number(rf64 ? data.Size : field) +
                                  (wrapped               ? " (wrapped past 4 GiB)"
                                   : data.Size > present ? " (past the file's end)"
@@ -146,7 +156,7 @@ TRepairPlan TRepairer::Plan(std::uint64_t mostRiffBytes) {
         Result.Changes.push_back("data size " +
                                  Number(ReadU32(Bytes + dataChunk.Offset + 4, false)) + " -> " +
                                  Number(kept));
-    if (wasRf64 && (Facts.RiffSize != riff || dataChunk.Size != kept))
+    if (wasRf64 && (Facts.RiffSize != riff || StoredDataSize() != kept))
         Result.Changes.push_back("ds64 sizes: RIFF " + Number(riff) + ", data " + Number(kept));
     // The same size said twice ("taken to the end" and the RIFF size) reads as one repair.
     std::sort(Result.Changes.begin(), Result.Changes.end());
