@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "bench/WholeProcess.h"
 #include "wave/WaveBytes.h"
 
@@ -45,6 +47,8 @@ std::string EditFile(const std::string& tag, std::uint64_t frames, std::uint32_t
         std::fwrite(block.data(), 4, count, out);
         done += count;
     }
+    std::fflush(out);
+    fsync(fileno(out)); // written through, so that no edit's sync has to write it
     std::fclose(out);
     return name;
 }
@@ -69,32 +73,30 @@ void BM_Baseline_InPlaceEdit6MB(benchmark::State& state) {
     InPlace(state, SmallFrames);
 }
 
+// Each run's coding history is longer than the last by more than any room it left, so that
+// every run writes the file anew.
 void BM_Rewrite600MB(benchmark::State& state) {
-    const std::string file = EditFile("rewrite", BigFrames, 0);
+    static const std::string file = EditFile("rewrite", BigFrames, 0);
+    static int take = 0;
     WarmUp(file);
-    bool withBext = false;
     for (auto _ : state) {
-        if (withBext)
-            RunToEnd({RIFFDUMP_PATH, "--remove", "bext", file}, "/dev/null");
-        else
-            RunToEnd({RIFFDUMP_PATH, "--set", "bext.Description=rewritten", file}, "/dev/null");
-        withBext = !withBext;
+        const std::string history =
+            "A=PCM,F=44100,W=16,M=stereo,T=" + std::string(++take * 2000, 'x');
+        RunToEnd({RIFFDUMP_PATH, "--set", "bext.CodingHistory=" + history, file}, "/dev/null");
     }
-    std::filesystem::remove(file);
 }
 
 void BM_Baseline_CopyAndSync600MB(benchmark::State& state) {
-    const std::string file = EditFile("rewrite", BigFrames, 0);
+    static const std::string file = EditFile("rewrite", BigFrames, 0);
     const std::string copy = file + ".copy";
     WarmUp(file);
     for (auto _ : state)
         RunToEnd({"/bin/sh", "-c", "cp '" + file + "' '" + copy + "' && sync '" + copy + "'"});
     std::filesystem::remove(copy);
-    std::filesystem::remove(file);
 }
 
 void BM_EmbedMd5600MB(benchmark::State& state) {
-    const std::string file = EditFile("md5", BigFrames, 4096);
+    static const std::string file = EditFile("md5", BigFrames, 4096);
     WarmUp(file);
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,15 +104,13 @@ void BM_EmbedMd5600MB(benchmark::State& state) {
         state.ResumeTiming();
         RunToEnd({RIFFDUMP_PATH, "--embed-md5", file}, "/dev/null");
     }
-    std::filesystem::remove(file);
 }
 
 void BM_Baseline_Md5sum600MB(benchmark::State& state) {
-    const std::string file = EditFile("md5", BigFrames, 4096);
+    static const std::string file = EditFile("md5", BigFrames, 4096);
     WarmUp(file);
     for (auto _ : state)
         RunToEnd({"/usr/bin/md5sum", file}, "/dev/null");
-    std::filesystem::remove(file);
 }
 
 } // namespace

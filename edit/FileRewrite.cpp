@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -194,10 +195,20 @@ void RewriteFile(const TChunkLayout& layout, const TRewrite& rewrite) {
     TFileSink sink(temp.Fd, rewrite.SourceFd);
     WriteLayout(layout, sink);
     sink.Flush();
-    if (fsync(temp.Fd) != 0)
-        throw TEditError(SystemReason("cannot sync the new file", errno));
-    const std::string fault =
-        CheckWrittenFile(temp.ReadName(), temp.Fd, layout, TBytesReader{rewrite.SourceFd});
+    // The sync waits on the disk while the check reads the page cache: one beside the other,
+    // both done before the rename.
+    int synced = 0;
+    std::thread syncer([&] { synced = fsync(temp.Fd) == 0 ? 0 : errno; });
+    std::string fault;
+    try {
+        fault = CheckWrittenFile(temp.ReadName(), temp.Fd, layout, TBytesReader{rewrite.SourceFd});
+    } catch (...) {
+        syncer.join();
+        throw;
+    }
+    syncer.join();
+    if (synced != 0)
+        throw TEditError(SystemReason("cannot sync the new file", synced));
     if (!fault.empty())
         throw TEditError("the new file failed its check and was not kept: " + fault);
     PutInPlace(temp, rewrite.Target);

@@ -27,7 +27,7 @@ bool TBytesReader::Read(std::uint64_t offset, std::uint8_t* out, std::size_t siz
 
 namespace {
 
-constexpr std::size_t BlockBytes = std::size_t(4) << 20;
+constexpr std::size_t BlockBytes = std::size_t(8) << 20;
 
 // Whether `size` bytes at `at` of one reader equal those at `from` of the other.
 bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, std::uint64_t from,
