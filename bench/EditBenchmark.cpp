@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/WholeProcess.h"
@@ -53,6 +54,27 @@ std::string EditFile(const std::string& tag, std::uint64_t frames, std::uint32_t
     return name;
 }
 
+// The processor time of the processes run so far (user and system), in milliseconds: on a
+// machine shared with others it says what the wall time cannot.
+double ChildCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Counts the processor time of the processes a benchmark's timed part runs.
+struct TCpuCounter {
+    benchmark::State& State;
+    double Start = ChildCpuMs();
+    ~TCpuCounter() {
+        State.counters["child_cpu_ms"] =
+            benchmark::Counter(ChildCpuMs() - Start, benchmark::Counter::kAvgIterations);
+    }
+};
+
 constexpr std::uint64_t BigFrames = 150'000'000; // 600 MB
 constexpr std::uint64_t SmallFrames = 1'500'000; // 6 MB
 
@@ -60,6 +82,7 @@ void InPlace(benchmark::State& state, std::uint64_t frames) {
     const std::string file = EditFile("in-place-" + std::to_string(frames), frames, 4096);
     WarmUp(file);
     int take = 0;
+    const TCpuCounter cpu{state};
     for (auto _ : state)
         RunToEnd({RIFFDUMP_PATH, "--set", "bext.Description=take " + std::to_string(++take), file},
                  "/dev/null");
@@ -79,6 +102,7 @@ void BM_Rewrite600MB(benchmark::State& state) {
     static const std::string file = EditFile("rewrite", BigFrames, 0);
     static int take = 0;
     WarmUp(file);
+    const TCpuCounter cpu{state};
     for (auto _ : state) {
         const std::string history =
             "A=PCM,F=44100,W=16,M=stereo,T=" + std::string(++take * 2000, 'x');
@@ -90,6 +114,7 @@ void BM_Baseline_CopyAndSync600MB(benchmark::State& state) {
     static const std::string file = EditFile("rewrite", BigFrames, 0);
     const std::string copy = file + ".copy";
     WarmUp(file);
+    const TCpuCounter cpu{state};
     for (auto _ : state)
         RunToEnd({"/bin/sh", "-c", "cp '" + file + "' '" + copy + "' && sync '" + copy + "'"});
     std::filesystem::remove(copy);
@@ -98,17 +123,22 @@ void BM_Baseline_CopyAndSync600MB(benchmark::State& state) {
 void BM_EmbedMd5600MB(benchmark::State& state) {
     static const std::string file = EditFile("md5", BigFrames, 4096);
     WarmUp(file);
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RunToEnd({RIFFDUMP_PATH, "--remove", "MD5", file}, "/dev/null");
         state.ResumeTiming();
+        const double before = ChildCpuMs();
         RunToEnd({RIFFDUMP_PATH, "--embed-md5", file}, "/dev/null");
+        cpuMs += ChildCpuMs() - before;
     }
+    state.counters["child_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Baseline_Md5sum600MB(benchmark::State& state) {
     static const std::string file = EditFile("md5", BigFrames, 4096);
     WarmUp(file);
+    const TCpuCounter cpu{state};
     for (auto _ : state)
         RunToEnd({"/usr/bin/md5sum", file}, "/dev/null");
 }

@@ -19,7 +19,7 @@ std::optional<TMd5Bytes> AudioMd5(const TAudioFile& file, int fd) {
             std::min(chunk.Size, facts.FileSize > body ? facts.FileSize - body : 0);
         TAudioDigest digest;
         const TBytesReader reader{fd};
-        std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(size, 8u << 20)));
+        std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(size, 1u << 20)));
         for (std::uint64_t done = 0; done < size;) {
             const std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, block.size()));
             if (!reader.Read(body + done, block.data(), n))

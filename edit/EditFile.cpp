@@ -110,6 +110,8 @@ TEditOutcome EditFile(const std::string& name, const TEditRequest& request) {
             TRewrite rewrite;
             rewrite.Target = output;
             rewrite.SourceFd = target->Fd();
+            rewrite.SourceBytes = file.Bytes->Data();
+            rewrite.SourceSize = file.Bytes->Size();
             if (!toOther || outputIsSource)
                 rewrite.Keep = target->Info();
             RewriteFile(plan.Layout, rewrite);
@@ -173,6 +175,8 @@ TEditOutcome RepairFile(const std::string& name, const std::string& output, bool
         TRewrite rewrite;
         rewrite.Target = path;
         rewrite.SourceFd = target.Fd();
+        rewrite.SourceBytes = file.Bytes->Data();
+        rewrite.SourceSize = file.Bytes->Size();
         RewriteFile(plan.Layout, rewrite);
         outcome.Lines.push_back(kept + "; written to " + output);
         return outcome;

@@ -201,7 +201,8 @@ void RewriteFile(const TChunkLayout& layout, const TRewrite& rewrite) {
     std::thread syncer([&] { synced = fsync(temp.Fd) == 0 ? 0 : errno; });
     std::string fault;
     try {
-        fault = CheckWrittenFile(temp.ReadName(), temp.Fd, layout, TBytesReader{rewrite.SourceFd});
+        fault = CheckWrittenFile(temp.ReadName(), temp.Fd, layout,
+                                 {rewrite.SourceFd, rewrite.SourceBytes, rewrite.SourceSize});
     } catch (...) {
         syncer.join();
         throw;

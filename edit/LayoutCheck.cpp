@@ -32,6 +32,11 @@ constexpr std::size_t BlockBytes = std::size_t(8) << 20;
 // Whether `size` bytes at `at` of one reader equal those at `from` of the other.
 bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, std::uint64_t from,
                std::uint64_t size) {
+    // Both mapped: compared where they lie, with no copy of either.
+    if (a.Memory != nullptr && b.Memory != nullptr)
+        return at <= a.MemorySize && size <= a.MemorySize - at && from <= b.MemorySize &&
+               size <= b.MemorySize - from &&
+               std::memcmp(a.Memory + at, b.Memory + from, std::size_t(size)) == 0;
     std::vector<std::uint8_t> left(std::size_t(std::min<std::uint64_t>(size, BlockBytes)));
     std::vector<std::uint8_t> right(left.size());
     for (std::uint64_t done = 0; done < size;) {
@@ -48,7 +53,13 @@ bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, s
 
 std::string CheckWrittenFile(const std::string& written, int writtenFd, const TChunkLayout& layout,
                              const TBytesReader& source) {
-    return CheckWrittenFile(OpenAudioFile(written, false), TBytesReader{writtenFd}, layout, source);
+    const TAudioFile file = OpenAudioFile(written, false);
+    TBytesReader out{writtenFd};
+    if (file.Bytes && file.Bytes->IsMapped()) {
+        out.Memory = file.Bytes->Data();
+        out.MemorySize = file.Bytes->Size();
+    }
+    return CheckWrittenFile(file, out, layout, source);
 }
 
 std::string CheckWrittenFile(const TAudioFile& file, const TBytesReader& out,
