@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "wave/AudioFile.h"
@@ -29,14 +30,37 @@ namespace {
 
 constexpr std::size_t BlockBytes = std::size_t(8) << 20;
 
+void Populate(const std::uint8_t* bytes, std::size_t size) {
+#ifdef MADV_POPULATE_READ
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = std::uintptr_t(bytes) / page * page;
+    madvise(reinterpret_cast<void*>(start), std::uintptr_t(bytes) + size - start,
+            MADV_POPULATE_READ); // a hint: without it the pages fault in as they are read
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
 // Whether `size` bytes at `at` of one reader equal those at `from` of the other.
 bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, std::uint64_t from,
                std::uint64_t size) {
-    // Both mapped: compared where they lie, with no copy of either.
-    if (a.Memory != nullptr && b.Memory != nullptr)
-        return at <= a.MemorySize && size <= a.MemorySize - at && from <= b.MemorySize &&
-               size <= b.MemorySize - from &&
-               std::memcmp(a.Memory + at, b.Memory + from, std::size_t(size)) == 0;
+    // Both mapped: compared where they lie, with no copy of either, their pages mapped in
+    // bulk ahead of the comparison rather than one fault at a time.
+    if (a.Memory != nullptr && b.Memory != nullptr) {
+        if (at > a.MemorySize || size > a.MemorySize - at || from > b.MemorySize ||
+            size > b.MemorySize - from)
+            return false;
+        for (std::uint64_t done = 0; done < size;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, BlockBytes));
+            Populate(a.Memory + at + done, n);
+            Populate(b.Memory + from + done, n);
+            if (std::memcmp(a.Memory + at + done, b.Memory + from + done, n) != 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
     std::vector<std::uint8_t> left(std::size_t(std::min<std::uint64_t>(size, BlockBytes)));
     std::vector<std::uint8_t> right(left.size());
     for (std::uint64_t done = 0; done < size;) {
