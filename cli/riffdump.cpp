@@ -18,6 +18,7 @@
 #include "samples/ErrorMessage.h"
 
 #include "cli/CompareCommand.h"
+#include "cli/EditCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
 #include "cli/PeaksCommand.h"
@@ -175,6 +176,8 @@ int main(int argc, char* argv[]) {
         return RunPeaksCommand(argc, argv);
     if (IsCompareCommand(argc, argv))
         return CompareCommand(argc, argv);
+    if (IsEditCommand(argc, argv))
+        return RunEditCommand(argc, argv);
     TOptions options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -200,6 +203,7 @@ int main(int argc, char* argv[]) {
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(Usage, stdout);
+            std::fputs(EditUsage, stdout);
             return 0;
         } else if (argument == "--version") {
             std::printf("riffdump %s\n", RIFFSCOPE_VERSION);
