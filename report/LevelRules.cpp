@@ -150,7 +150,13 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                                     " LUFS (no target is set).",
                                 {}});
         }
-        if (policy.LoudnessRangeMax)
+        if (policy.LoudnessRangeMax && std::isnan(loud.Range))
+            findings.push_back({"loudness.range",
+                                true,
+                                "The file has no loudness range: it is shorter than the 3 s "
+                                "a range is measured over.",
+                                {}});
+        else if (policy.LoudnessRangeMax)
             findings.push_back({"loudness.range",
                                 !(loud.Range > *policy.LoudnessRangeMax),
                                 "Loudness range is " + Fixed(loud.Range, 1) + " LU; at most " +

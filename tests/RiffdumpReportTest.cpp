@@ -285,8 +285,14 @@ TEST(RiffdumpReport, JsonReportHoldsEveryMember) {
     const std::size_t loud = text.find("  Loudness: integrated ");
     ASSERT_NE(loud, std::string::npos) << text;
     const std::string line = text.substr(loud, text.find('\n', loud) - loud);
-    for (const char* unit : {" LUFS, range ", " LU, momentary max ", " LUFS, short-term max "})
+    // A second of tone has no loudness range: it is said, not given as 0.
+    for (const char* unit :
+         {" LUFS, range none (shorter than 3 s), momentary max ", " LUFS, short-term max "})
         EXPECT_NE(line.find(unit), std::string::npos) << line;
+    EXPECT_TRUE(JsonLine(Riffdump(dir, {"--json", "--report", masked}).Out)["report"]
+                    .toObject()["loudness"]
+                    .toObject()["range"]
+                    .isNull());
     EXPECT_EQ(line.substr(line.size() - 5), " LUFS") << line;
 }
 
