@@ -20,9 +20,12 @@ struct TFileRecord {
     std::string Path;
     std::optional<std::uint64_t> Size;   // null for a stream
     std::optional<std::int64_t> MtimeNs; // null for a stream
-    std::string Status;                  // the log's reader's (wsOk, ...)
-    std::string Reason;                  // why it did not read, or why its audio cannot be
-    TAudioFacts Facts;                   // the file as its format says
+    // How it read (wsOk, ...): with a report as its format says, the reading the report
+    // judges; else as the log's reader reads it. The log's reader's status in LogStatus.
+    std::string Status;
+    std::string LogStatus;
+    std::string Reason; // why it did not read, or why its audio cannot be
+    TAudioFacts Facts;  // the file as its format says
     std::vector<TMetadataRow> Metadata;
     std::optional<TQualityReport> Report;
 };

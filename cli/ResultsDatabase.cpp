@@ -19,7 +19,7 @@ const char* const Schema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS files(
   path TEXT PRIMARY KEY, size INTEGER, mtime_ns INTEGER, status TEXT NOT NULL, reason TEXT,
-  container TEXT, encoding TEXT, format_tag INTEGER, channels INTEGER, sample_rate INTEGER,
+  log_status TEXT NOT NULL, container TEXT, encoding TEXT, format_tag INTEGER, channels INTEGER, sample_rate INTEGER,
   bits INTEGER, valid_bits INTEGER, channel_mask INTEGER, frames INTEGER, seconds REAL,
   data_offset INTEGER, data_size INTEGER,
   md5 TEXT, md5_stored TEXT, md5_agree INTEGER,
@@ -136,6 +136,7 @@ const std::vector<std::string>& FileColumns() {
                                                      "mtime_ns",
                                                      "status",
                                                      "reason",
+                                                     "log_status",
                                                      "container",
                                                      "encoding",
                                                      "format_tag",
@@ -312,6 +313,7 @@ void TResultsDatabase::Write(const TFileRecord& record) {
         files.Maybe(at++, record.MtimeNs);
         files.Text(at++, record.Status);
         files.Maybe(at++, record.Reason.empty() ? std::nullopt : std::optional(record.Reason));
+        files.Text(at++, record.LogStatus.empty() ? record.Status : record.LogStatus);
         const bool wave = facts.IsWave;
         const bool format = wave && facts.HasFormat;
         files.Maybe(at++, wave ? std::optional(facts.Container) : std::nullopt);

@@ -28,7 +28,7 @@ class TDatabaseError : public std::runtime_error {
 
 class TResultsDatabase {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens (or makes) the database at `path` with the schema; throws TDatabaseError when it
     // is not an SQLite database, is of another schema, cannot be written, or stays locked by
