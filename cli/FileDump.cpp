@@ -213,10 +213,10 @@ void WriteText(const std::string& fileName, const TOutcome& outcome, TFileReport
         return;
     }
     if (outcome.Salvaged)
-        report.Err += file + ": the data chunk declares " +
-                      std::to_string(outcome.DeclaredDataSize) + " bytes but the file ends after " +
-                      std::to_string(outcome.DataBytesPresent) + "; the " +
-                      std::to_string(outcome.FramesLoaded) + " frames present were exported\n";
+        report.Err +=
+            file + ": the data chunk declares " + std::to_string(outcome.DeclaredDataSize) +
+            " bytes, of which the file holds " + std::to_string(outcome.DataBytesPresent) +
+            "; the " + std::to_string(outcome.FramesLoaded) + " frames present were exported\n";
     if ((info.Status == wsOk || outcome.Salvaged) && FramesLeftOut(outcome) > 0)
         report.Err += file + ": " + std::to_string(FramesLeftOut(outcome)) +
                       " frames beyond the first " + std::to_string(outcome.FramesLoaded) +
@@ -379,7 +379,8 @@ TFileReport DumpFile(const std::string& file, const TDumpOptions& options) {
         WriteText(file, outcome, report);
     if (options.Record) {
         TFileRecord& record = report.Record.emplace();
-        record.Path = file;
+        record.Path = DatabaseKey(file);
+        record.Name = file;
         if (stamped) {
             record.Size = stampSize;
             record.MtimeNs = stampMtime;
@@ -398,6 +399,10 @@ TFileReport DumpFile(const std::string& file, const TDumpOptions& options) {
         record.Facts = outcome.Audio->Facts;
         record.Metadata = MetadataRows(*outcome.Metadata);
         record.Report = outcome.Quality;
+        record.ExitStatus =
+            options.Report ? std::max(report.ReportStatus, options.Export && !report.Ok ? 1 : 0)
+            : report.Ok    ? 0
+                           : 1;
     }
     if (options.Cues && !options.Json)
         report.Out = CueLabelTrack(*outcome.Metadata);

@@ -253,7 +253,8 @@ double Range(const std::vector<double>& shortTerm) {
     auto percentile = [&](double p) {
         return kept[std::size_t(std::llround(p * double(kept.size() - 1)))];
     };
-    return percentile(0.95) - percentile(0.10);
+    const double range = percentile(0.95) - percentile(0.10);
+    return range < 1e-9 ? 0.0 : range; // blocks equal but for rounding have no range
 }
 
 } // namespace

@@ -151,6 +151,13 @@ TEST(RiffdumpReport, ExitStatusesAndWhatTheySay) {
          missing + ": FAIL (1 rule did not pass)\n  The audio is not measured: No such file or "
                    "directory.\n  fail structure.unreadable (error): No such file or directory.\n",
          ""},
+        {"a file that is not there, under a policy",
+         R"({"expect": {"sampleRate": 48000, "chunks": ["bext"]}, "rules": {"md5.missing": "error"}})",
+         {missing},
+         2,
+         missing + ": FAIL (1 rule did not pass)\n  The audio is not measured: No such file or "
+                   "directory.\n  fail structure.unreadable (error): No such file or directory.\n",
+         ""},
         {"not a WAV file",
          R"({"expect": {"sampleRate": 44100}})",
          {tone, avi},
