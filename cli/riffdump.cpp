@@ -325,14 +325,21 @@ int main(int argc, char* argv[]) {
         return options.Lists.empty() ? UsageError("no FILE given") : 0;
     if (options.Shard)
         options.Files = NamesInShard(options.Files, *options.Shard);
+    // The files a resumed run leaves out still count in its exit status, by what they gave
+    // the run that read them.
+    int skippedStatus = 0;
     if (options.Resume) {
-        // A file whose path, size and modification time are in the database is complete.
+        // A file whose key, size and modification time are in the database is complete.
         const std::set<TResultsDatabase::TStamp> complete = database->CompleteFiles();
         std::vector<std::string> left;
         for (const std::string& file : options.Files) {
-            TResultsDatabase::TStamp stamp{file, 0, 0};
-            if (!FileStamp(file, stamp.Size, stamp.MtimeNs) || !complete.count(stamp))
+            TResultsDatabase::TStamp stamp{DatabaseKey(file), 0, 0};
+            const auto found =
+                FileStamp(file, stamp.Size, stamp.MtimeNs) ? complete.find(stamp) : complete.end();
+            if (found == complete.end())
                 left.push_back(file);
+            else
+                skippedStatus = std::max(skippedStatus, found->ExitStatus);
         }
         options.Files = std::move(left);
     }
@@ -353,8 +360,8 @@ int main(int argc, char* argv[]) {
                 break;
             }
     }
-    bool allOk = true;
-    int reportStatus = 0;
+    bool allOk = skippedStatus == 0;
+    int reportStatus = skippedStatus;
     std::atomic<bool> databaseFailed{false};
     RunInOrder<TFileReport>(
         options.Files.size(), options.Jobs,

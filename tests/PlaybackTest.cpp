@@ -147,10 +147,12 @@ TEST(PlayOrder, LoopsAndEndsWhereTheRegionSays) {
 }
 
 // A server of the test's own; the test is skipped (and the program exits 77) only when no
-// server can run on this machine.
+// server can run on this machine. A server that refuses the test's own set-up fails it.
 #define START_SERVER(server, format, rate)                                                         \
     TSoundServer server(format, rate);                                                             \
-    if (!server.Problem().empty()) {                                                               \
+    if (server.ProblemIsOurs()) {                                                                  \
+        FAIL() << server.Problem();                                                                \
+    } else if (!server.Problem().empty()) {                                                        \
         NoServerHere = true;                                                                       \
         GTEST_SKIP() << server.Problem();                                                          \
     } else                                                                                         \
