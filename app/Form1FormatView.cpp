@@ -32,6 +32,7 @@
 #include "app/RefusalNotice.h"
 #include "app/SpectrogramPlot.h"
 #include "app/StructurePanel.h"
+#include "app/WindowPlayback.h"
 #include "chart/interaction/Chart.h"
 #include "chart/panel/FastLineSeries.h"
 #include "chart/panel/FrameLabelRule.h"
@@ -56,6 +57,8 @@ const QRect LowerChannelPlace(8, 70, 100, 20);
 const QRect NoticePlace(8, 96, 209, 98);
 const QRect FactsPlace(8, 296, 209, 106);
 const QRect MarkerChoicePlace(8, 432, 209, 20);
+// Where the marker choice keeps a region's length beside its frame.
+constexpr int MarkerLengthRole = Qt::UserRole + 1;
 const QRect TimeAxisPlace(8, 456, 209, 20);
 const QRect GoToPlace(8, 480, 148, 20);
 // Shown before a marker is chosen, and chosen again after each jump.
@@ -166,8 +169,16 @@ void TForm1::CreateViewControls() {
     MarkerChoice->hide();
     connect(MarkerChoice, &QComboBox::activated, this, [this](int index) {
         const QVariant frame = MarkerChoice->itemData(index);
+        const std::uint64_t length = MarkerChoice->itemData(index, MarkerLengthRole).toULongLong();
         if (frame.isValid())
-            RunGuarded(*Dialogs, this, [this, frame] { GoToFrame(frame.toULongLong()); });
+            RunGuarded(*Dialogs, this, [this, frame, length] {
+                GoToFrame(frame.toULongLong());
+                // Playing goes there too; a region is what then plays.
+                const std::uint64_t first = frame.toULongLong();
+                Playback->SetRegion(length > 0 ? std::optional(std::pair{first, first + length})
+                                               : std::nullopt);
+                Playback->MoveTo(first);
+            });
         MarkerChoice->setCurrentIndex(0);
     });
 
@@ -474,6 +485,9 @@ void TForm1::ShowMarkers(const TFileMetadata& meta) {
         if (!m.Label.empty())
             text += QStringLiteral(" ") + QString::fromStdString(m.Label);
         MarkerChoice->addItem(text, QVariant::fromValue<qulonglong>(m.Frame));
+        MarkerChoice->setItemData(MarkerChoice->count() - 1,
+                                  QVariant::fromValue<qulonglong>(m.Length.value_or(0)),
+                                  MarkerLengthRole);
     }
     MarkerChoice->setVisible(MarkerChoice->count() > 1);
 }

@@ -1,5 +1,8 @@
 #include "app/PlayCursorOverlay.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QPainter>
 
 #include "chart/interaction/Chart.h"
@@ -10,10 +13,21 @@ TPlayCursorOverlay::TPlayCursorOverlay(TChart& chart)
 void TPlayCursorOverlay::SetFrame(std::optional<std::uint64_t> frame) {
     if (frame == Shown)
         return;
-    const bool wasShown = Shown.has_value();
     Shown = frame;
-    if (wasShown != Shown.has_value())
-        Cover(Shown.has_value());
+    CoverWhenMarked();
+}
+
+void TPlayCursorOverlay::SetRegion(std::optional<std::pair<std::uint64_t, std::uint64_t>> region) {
+    if (region == Band)
+        return;
+    Band = region;
+    CoverWhenMarked();
+}
+
+void TPlayCursorOverlay::CoverWhenMarked() {
+    const bool marked = Shown.has_value() || Band.has_value();
+    if (marked != isVisible())
+        Cover(marked);
     else
         update();
 }
@@ -30,10 +44,21 @@ std::optional<int> TPlayCursorOverlay::LinePixel() const {
 }
 
 void TPlayCursorOverlay::paintEvent(QPaintEvent*) {
-    const std::optional<int> x = LinePixel();
-    if (!x)
-        return;
     const TRect& area = Chart.ChartRect();
+    if (area.Right <= area.Left || area.Bottom <= area.Top)
+        return;
     QPainter painter(this);
-    painter.fillRect(QRect(*x, area.Top, 1, area.Bottom - area.Top), Colour());
+    painter.setClipRect(QRect(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top));
+    if (Band) {
+        const TChartAxis& axis = Chart.BottomAxis();
+        const int from = axis.PixelOfValue(double(Band->first) + 1);
+        const int to = axis.PixelOfValue(double(Band->second) + 1);
+        QColor band = Colour();
+        band.setAlpha(50);
+        painter.fillRect(QRect(std::min(from, to), area.Top, std::max(std::abs(to - from), 1),
+                               area.Bottom - area.Top),
+                         band);
+    }
+    if (const std::optional<int> x = LinePixel())
+        painter.fillRect(QRect(*x, area.Top, 1, area.Bottom - area.Top), Colour());
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The play cursor over a plot: a vertical line at the frame being heard (or where playing
-// will start), in a colour no other mark uses.
+// will start), in a colour no other mark uses; and the region that plays alone, as a light band
+// of the same colour.
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "app/PlotOverlay.h"
 
@@ -15,6 +17,8 @@ class TPlayCursorOverlay : public TPlotOverlay {
     // The frame (from 0) to mark; none hides the line.
     void SetFrame(std::optional<std::uint64_t> frame);
     std::optional<std::uint64_t> Frame() const { return Shown; }
+    // The region [first, end) in frames; none hides the band.
+    void SetRegion(std::optional<std::pair<std::uint64_t, std::uint64_t>> region);
     // Where the line stands in the chart's pixels; none when hidden or out of view.
     std::optional<int> LinePixel() const;
 
@@ -24,5 +28,7 @@ class TPlayCursorOverlay : public TPlotOverlay {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void CoverWhenMarked();
     std::optional<std::uint64_t> Shown;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> Band;
 };

@@ -41,7 +41,8 @@ void TWindowPlayback::Forget() {
     Stop();
     Source.reset();
     RestingAt.reset();
-    Chosen.reset();
+    SetRegion(std::nullopt);
+    SelectingFrom.reset();
     ShowCursor(std::nullopt);
     Say({});
 }
@@ -50,6 +51,8 @@ void TWindowPlayback::SetRegion(std::optional<std::pair<std::uint64_t, std::uint
     if (region && region->second <= region->first)
         region.reset();
     Chosen = region;
+    Cursor1->SetRegion(Chosen);
+    Cursor2->SetRegion(Chosen);
 }
 
 std::pair<int, int> TWindowPlayback::SpeakerChannels(const TSource& source) const {
@@ -141,7 +144,7 @@ void TWindowPlayback::MoveTo(std::uint64_t frame) {
     frame = std::min(frame, frames - 1);
     // A click outside the region plays on from there, the region let go.
     if (Chosen && (frame < Chosen->first || frame >= Chosen->second))
-        Chosen.reset();
+        SetRegion(std::nullopt);
     RestingAt = frame;
     if (Playing())
         Say(PlayFrom(frame, Looped));
@@ -192,27 +195,51 @@ void TWindowPlayback::Say(const QString& text) {
         OnSaid(text);
 }
 
+std::uint64_t TWindowPlayback::FrameAtPixel(TChart& chart, int x) const {
+    const double value = chart.BottomAxis().ValueAtPixel(x);
+    const std::uint64_t frames = FramesOfWindow ? FramesOfWindow() : 0;
+    const std::uint64_t frame = value <= 1 ? 0 : std::uint64_t(std::llround(value - 1));
+    return frames == 0 ? 0 : std::min(frame, frames);
+}
+
 bool TWindowPlayback::eventFilter(QObject* watched, QEvent* event) {
     auto* chart = watched == &Upper ? &Upper : watched == &Lower ? &Lower : nullptr;
     if (chart == nullptr)
         return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const TRect& area = chart->ChartRect();
+    const bool inside =
+        at.x() >= area.Left && at.x() < area.Right && at.y() >= area.Top && at.y() < area.Bottom;
+    // Shift+drag selects the region to play; the chart does not see it (no zoom band).
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+        mouse->modifiers() == Qt::ShiftModifier && inside &&
+        (FramesOfWindow ? FramesOfWindow() : 0) > 0) {
+        SelectingFrom = FrameAtPixel(*chart, at.x());
+        SetRegion(std::nullopt);
+        return true;
+    }
+    if (SelectingFrom) {
+        const std::uint64_t to = FrameAtPixel(*chart, std::clamp(at.x(), area.Left, area.Right));
+        SetRegion(std::pair{std::min(*SelectingFrom, to), std::max(*SelectingFrom, to)});
+        if (type == QEvent::MouseButtonRelease)
+            SelectingFrom.reset();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
         const bool plain =
             mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
-        PressedAt = plain ? mouse->position().toPoint() : QPoint(-1, -1);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
+        PressedAt = plain ? at : QPoint(-1, -1);
+    } else if (type == QEvent::MouseButtonRelease) {
         const bool click = mouse->button() == Qt::LeftButton && PressedAt.x() >= 0 &&
                            (at - PressedAt).manhattanLength() <= ClickSlackPx;
         PressedAt = QPoint(-1, -1);
-        const TRect& area = chart->ChartRect();
-        if (click && at.x() >= area.Left && at.x() < area.Right && at.y() >= area.Top &&
-            at.y() < area.Bottom) {
-            const double x = chart->BottomAxis().ValueAtPixel(at.x());
-            MoveTo(x <= 1 ? 0 : std::uint64_t(std::llround(x - 1)));
-        }
+        if (click && inside)
+            MoveTo(FrameAtPixel(*chart, at.x()));
     }
     return false;
 }

@@ -2,8 +2,9 @@
 // Playing from the window: Space plays from the play cursor (or the view's left edge) or
 // stops; the cursor moves with the sound by the device's own clock over both plots; the view
 // follows it page by page when it leaves the plot; a click on a plot moves playback there; a
-// region (a marker's) plays alone, looped without a gap when asked (L); the channels heard are
-// the plots' (both, the upper's or the lower's, one channel on both speakers).
+// region (Shift+drag over a plot, or a marker's region) plays alone, looped without a gap when
+// asked (L); the channels heard are the plots' (both, the upper's or the lower's, one channel
+// on both speakers).
 
 #include <cstdint>
 #include <functional>
@@ -97,4 +98,6 @@ class TWindowPlayback : public QObject {
     bool Follow = true;
     bool Looped = false;
     QPoint PressedAt{-1, -1};
+    std::optional<std::uint64_t> SelectingFrom; // a Shift+drag's first frame
+    std::uint64_t FrameAtPixel(TChart& chart, int x) const;
 };

@@ -414,6 +414,60 @@ TEST(PlayFromTheWindow, TheCursorLeadsTheViewAndAClickMovesPlaying) {
     EXPECT_FALSE(playback.CursorFrame().has_value());
 }
 
+// A Shift+drag over a plot selects a region; L plays it over and over, frame for frame.
+TEST(PlayFromTheWindow, AShiftDragSelectsARegionThatLoopsWithoutAGap) {
+    START_SERVER(server, "s16le", 48000);
+    TTempDir dir;
+    const TBytes bytes = Wave(1, 2, 16, NoisyFrames(48000));
+    const std::string name = dir.Write("take.wav", bytes);
+    TConsoleDialogs dialogs;
+    TForm1 form;
+    form.SetDialogs(&dialogs);
+    form.SetAsFormat(true);
+    form.SetReportThreads(-1);
+    form.resize(900, 700);
+    form.show();
+    ASSERT_TRUE(form.OpenAtStart(QString::fromStdString(name)));
+    QCoreApplication::processEvents();
+    TChart& chart = *form.Chart1;
+    const TChartAxis& axis = chart.BottomAxis();
+    const int y = (chart.ChartRect().Top + chart.ChartRect().Bottom) / 2;
+    const QPoint from(axis.PixelOfValue(12001), y), to(axis.PixelOfValue(19201), y);
+    QTest::mousePress(&chart, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(&chart, to);
+    QTest::mouseRelease(&chart, Qt::LeftButton, Qt::ShiftModifier, to);
+    TWindowPlayback& playback = *form.Playback;
+    const auto region = playback.Region();
+    ASSERT_TRUE(region.has_value());
+    // Within a pixel's frames of where the drag began and ended.
+    const double perPixel = (axis.Maximum() - axis.Minimum()) /
+                            (axis.PixelOfValue(axis.Maximum()) - axis.PixelOfValue(axis.Minimum()));
+    EXPECT_NEAR(double(region->first), 12000, perPixel);
+    EXPECT_NEAR(double(region->second), 19200, perPixel);
+    EXPECT_TRUE(axis.Automatic()) << "the drag zoomed nothing";
+
+    playback.LoopOrStop();
+    ASSERT_TRUE(playback.Playing()) << form.PlayNotice->Text().toStdString();
+    const std::uint64_t length = region->second - region->first;
+    const auto samples = SamplesOf(bytes);
+    const auto once =
+        DeviceBytes(*samples, DeviceFormatFor(*samples, 48000), 0, 1, region->first, length);
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), once.begin(), once.end());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000 &&
+           HeardFrom(server.Captured(), expected).size() < expected.size())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(playback.Playing()) << "a loop plays until stopped";
+    playback.LoopOrStop();
+    EXPECT_FALSE(playback.Playing());
+    const auto heard = HeardFrom(server.Captured(), expected);
+    ASSERT_EQ(heard.size(), expected.size());
+    EXPECT_TRUE(heard == expected);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
