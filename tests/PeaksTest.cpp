@@ -19,6 +19,7 @@
 #include "peaks/PeaksScale.h"
 #include "report/AudioPass.h"
 #include "wave/AudioSamples.h"
+#include "wave/Cancelled.h"
 #include "wave/WaveBytes.h"
 
 namespace {
@@ -257,6 +258,24 @@ TEST(MakePeaks, RefusesWhatNoSummaryCanHold) {
     const TPeaksSummary summary = MakePeaks(file, options);
     EXPECT_EQ(summary.SamplesPerPixel, 441u);
     EXPECT_EQ(summary.Length, 1u);
+
+    // Told progress, the work takes the pass (the same values) and stops when asked to.
+    const TSource stereo = MakeSource(16, false, 2, 1000, 4);
+    const TAudioFile stereoFile =
+        AudioFileOf(TFileBytes::Copy(stereo.File.data(), stereo.File.size()));
+    TPeaksOptions told;
+    told.SamplesPerPixel = 64;
+    std::uint64_t lastDone = 0;
+    told.Progress = [&](std::uint64_t done, std::uint64_t) {
+        lastDone = done;
+        return true;
+    };
+    TPeaksOptions quiet;
+    quiet.SamplesPerPixel = 64;
+    EXPECT_EQ(MakePeaks(stereoFile, told).Values, MakePeaks(stereoFile, quiet).Values);
+    EXPECT_EQ(lastDone, 1000u);
+    told.Progress = [](std::uint64_t, std::uint64_t) { return false; };
+    EXPECT_THROW(MakePeaks(stereoFile, told), TCancelled);
 
     const TBytes notWave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
     EXPECT_THROW(MakePeaks(AudioFileOf(TFileBytes::Copy(notWave.data(), notWave.size())), {}),
