@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -246,6 +247,52 @@ TEST(PeaksListener, HoldsTheMostChannelsAFormatCanName) {
     TSource source = MakeSource(8, false, 65535, 2, 5);
     const TPeaksSummary summary = ThroughPass(source, 1, 8, true, 0);
     ExpectSame(BruteForce(source, 1, 8, true), summary, "65535 channels");
+}
+
+TEST(MakePeaks, MatchesAScanOfEachValueInTheSharedCorpora) {
+    // Real files of every width (5 to 64 bits, floats, big-endian): each value read alone,
+    // scaled alone, against the summary however it is made.
+    int summarised = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CORPORA_DIR)) {
+        if (entry.path().extension() != ".wav")
+            continue;
+        const TAudioFile file = OpenAudioFile(entry.path().string(), false);
+        if (!file.Facts.Decodable)
+            continue;
+        const TAudioSamples samples(file.Bytes, file.Facts);
+        const int channels = samples.Channels();
+        for (int bits : {8, 16}) {
+            const double unit = samples.IsFloat() ? std::ldexp(1.0, bits - 1)
+                                                  : std::ldexp(1.0, bits - samples.BitsOfValues());
+            const double low = -std::ldexp(1.0, bits - 1), high = -low - 1;
+            TPeaksSummary scan = TPeaksSummary::Sized(bits, file.Facts.Format.SampleRate, 3,
+                                                      channels, samples.Frames());
+            for (std::uint64_t block = 0; block < scan.Length; ++block)
+                for (int c = 0; c < channels; ++c) {
+                    double lo = INFINITY, hi = -INFINITY;
+                    for (std::uint64_t f = block * 3; f < std::min(samples.Frames(), block * 3 + 3);
+                         ++f) {
+                        const double v = samples.At(c, f);
+                        if (!std::isnan(v)) {
+                            lo = std::min(lo, std::floor(v * unit));
+                            hi = std::max(hi, std::floor(v * unit));
+                        }
+                    }
+                    scan.Values[scan.At(block, c)] =
+                        lo <= hi ? std::int16_t(std::clamp(lo, low, high)) : 0;
+                    scan.Values[scan.At(block, c) + 1] =
+                        lo <= hi ? std::int16_t(std::clamp(hi, low, high)) : 0;
+                }
+            TPeaksOptions options;
+            options.SamplesPerPixel = 3;
+            options.Bits = bits;
+            options.SplitChannels = true;
+            ExpectSame(scan, MakePeaks(file, options),
+                       entry.path().filename().string() + " to " + std::to_string(bits) + " bits");
+        }
+        ++summarised;
+    }
+    EXPECT_GT(summarised, 30);
 }
 
 TEST(MakePeaks, RefusesWhatNoSummaryCanHold) {
