@@ -299,6 +299,9 @@ TEST(MakePeaks, RefusesWhatNoSummaryCanHold) {
     const TSource source = MakeSource(16, false, 1, 10, 3);
     const TAudioFile file = AudioFileOf(TFileBytes::Copy(source.File.data(), source.File.size()));
     TPeaksOptions options;
+    options.Bits = 12;
+    EXPECT_THROW(MakePeaks(file, options), TPeaksRefusal);
+    options.Bits = 16;
     options.PixelsPerSecond = 44101; // more pixels than samples a second
     EXPECT_THROW(MakePeaks(file, options), TPeaksRefusal);
     options.PixelsPerSecond = 100; // 441 frames a pixel: the 10 frames make one block
