@@ -31,6 +31,9 @@ TPeaksSummary MakePeaks(const TAudioFile& file, const TPeaksOptions& options) {
     if (!file.Bytes || !facts.Decodable)
         throw TPeaksRefusal(facts.Refusal.empty() ? "The samples cannot be decoded."
                                                   : facts.Refusal);
+    if (options.Bits != 8 && options.Bits != 16)
+        throw TPeaksRefusal("A summary's values have 8 or 16 bits, not " +
+                            std::to_string(options.Bits) + ".");
     const TWaveFormat& format = facts.Format;
     if (format.SampleRate > 0x7FFFFFFF)
         throw TPeaksRefusal("A sample rate of " + std::to_string(format.SampleRate) +

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "peaks/PeaksScale.h"
 #include "report/AudioPass.h"
 #include "wave/AudioSamples.h"
+#include "wave/Cancelled.h"
 #include "wave/WaveBytes.h"
 
 namespace {
@@ -247,16 +249,83 @@ TEST(PeaksListener, HoldsTheMostChannelsAFormatCanName) {
     ExpectSame(BruteForce(source, 1, 8, true), summary, "65535 channels");
 }
 
+TEST(MakePeaks, MatchesAScanOfEachValueInTheSharedCorpora) {
+    // Real files of every width (5 to 64 bits, floats, big-endian): each value read alone,
+    // scaled alone, against the summary however it is made.
+    int summarised = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CORPORA_DIR)) {
+        if (entry.path().extension() != ".wav")
+            continue;
+        const TAudioFile file = OpenAudioFile(entry.path().string(), false);
+        if (!file.Facts.Decodable)
+            continue;
+        const TAudioSamples samples(file.Bytes, file.Facts);
+        const int channels = samples.Channels();
+        for (int bits : {8, 16}) {
+            const double unit = samples.IsFloat() ? std::ldexp(1.0, bits - 1)
+                                                  : std::ldexp(1.0, bits - samples.BitsOfValues());
+            const double low = -std::ldexp(1.0, bits - 1), high = -low - 1;
+            TPeaksSummary scan = TPeaksSummary::Sized(bits, file.Facts.Format.SampleRate, 3,
+                                                      channels, samples.Frames());
+            for (std::uint64_t block = 0; block < scan.Length; ++block)
+                for (int c = 0; c < channels; ++c) {
+                    double lo = INFINITY, hi = -INFINITY;
+                    for (std::uint64_t f = block * 3; f < std::min(samples.Frames(), block * 3 + 3);
+                         ++f) {
+                        const double v = samples.At(c, f);
+                        if (!std::isnan(v)) {
+                            lo = std::min(lo, std::floor(v * unit));
+                            hi = std::max(hi, std::floor(v * unit));
+                        }
+                    }
+                    scan.Values[scan.At(block, c)] =
+                        lo <= hi ? std::int16_t(std::clamp(lo, low, high)) : 0;
+                    scan.Values[scan.At(block, c) + 1] =
+                        lo <= hi ? std::int16_t(std::clamp(hi, low, high)) : 0;
+                }
+            TPeaksOptions options;
+            options.SamplesPerPixel = 3;
+            options.Bits = bits;
+            options.SplitChannels = true;
+            ExpectSame(scan, MakePeaks(file, options),
+                       entry.path().filename().string() + " to " + std::to_string(bits) + " bits");
+        }
+        ++summarised;
+    }
+    EXPECT_GT(summarised, 30);
+}
+
 TEST(MakePeaks, RefusesWhatNoSummaryCanHold) {
     const TSource source = MakeSource(16, false, 1, 10, 3);
     const TAudioFile file = AudioFileOf(TFileBytes::Copy(source.File.data(), source.File.size()));
     TPeaksOptions options;
+    options.Bits = 12;
+    EXPECT_THROW(MakePeaks(file, options), TPeaksRefusal);
+    options.Bits = 16;
     options.PixelsPerSecond = 44101; // more pixels than samples a second
     EXPECT_THROW(MakePeaks(file, options), TPeaksRefusal);
     options.PixelsPerSecond = 100; // 441 frames a pixel: the 10 frames make one block
     const TPeaksSummary summary = MakePeaks(file, options);
     EXPECT_EQ(summary.SamplesPerPixel, 441u);
     EXPECT_EQ(summary.Length, 1u);
+
+    // Told progress, the work takes the pass (the same values) and stops when asked to.
+    const TSource stereo = MakeSource(16, false, 2, 1000, 4);
+    const TAudioFile stereoFile =
+        AudioFileOf(TFileBytes::Copy(stereo.File.data(), stereo.File.size()));
+    TPeaksOptions told;
+    told.SamplesPerPixel = 64;
+    std::uint64_t lastDone = 0;
+    told.Progress = [&](std::uint64_t done, std::uint64_t) {
+        lastDone = done;
+        return true;
+    };
+    TPeaksOptions quiet;
+    quiet.SamplesPerPixel = 64;
+    EXPECT_EQ(MakePeaks(stereoFile, told).Values, MakePeaks(stereoFile, quiet).Values);
+    EXPECT_EQ(lastDone, 1000u);
+    told.Progress = [](std::uint64_t, std::uint64_t) { return false; };
+    EXPECT_THROW(MakePeaks(stereoFile, told), TCancelled);
 
     const TBytes notWave = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
     EXPECT_THROW(MakePeaks(AudioFileOf(TFileBytes::Copy(notWave.data(), notWave.size())), {}),
