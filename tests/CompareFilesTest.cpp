@@ -105,6 +105,19 @@ TEST(CompareFiles, TableOfPairs) {
         {"offset +30.5 s",
          [](const TSignal& s) { return SignalWave(Shifted(s, 244000), feInt16, Rate); }, false,
          244000, [](const TCompareResult& r) { EXPECT_DOUBLE_EQ(r.OffsetSeconds(), 30.5); }},
+        {"an excerpt of A",
+         [](const TSignal& s) {
+             TSignal part = Shifted(s, -16000);
+             for (auto& channel : part)
+                 channel.resize(8000);
+             return SignalWave(part, feInt16, Rate);
+         },
+         false, -16000,
+         [](const TCompareResult& r) {
+             EXPECT_EQ(r.FramesOnlyInA, Frames - 8000);
+             EXPECT_EQ(r.FramesOnlyInB, 0u);
+             EXPECT_EQ(r.RegionCount, 0u);
+         }},
         {"a -0.1 dB copy as float",
          [](const TSignal& s) {
              return SignalWave(Scaled(s, std::pow(10, -0.1 / 20)), feFloat32, Rate);
