@@ -62,10 +62,17 @@ class TTransforms {
     fftw_plan Forward = nullptr, Backward = nullptr;
 };
 
+// The mix of frames first..first+count-1, a part at a time, so that memory stays bounded
+// whatever the channels.
 void ReadMix(const TComparedFile& file, std::int64_t first, std::size_t count, double* out) {
     TFrameValues values(*file.Samples);
-    values.Read(first, count);
-    values.Mix(out);
+    const std::size_t part =
+        std::max<std::size_t>(1024, (std::size_t(1) << 18) / std::size_t(file.Samples->Channels()));
+    for (std::size_t done = 0; done < count; done += part) {
+        const std::size_t n = std::min(part, count - done);
+        values.Read(first + std::int64_t(done), n);
+        values.Mix(out + done);
+    }
 }
 
 // How little of y a scaled x leaves: 1 - r^2, 0 for a scaled copy, 1 for no relation.
