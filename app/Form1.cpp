@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/WindowPlayback.h"
 
 #include <sys/stat.h>
 
@@ -148,10 +149,15 @@ void TForm1::CreateControls() {
     CreateSpectrogramControls();
     CreateLinkControls();
     CreateReportControls();
+    CreatePlaybackControls();
     StructurePanel = new TStructurePanel(this);
     StructureButton = AddStructureButton(Panel1, this, StructurePanel);
     FileWatch = new TFileWatch(this);
-    FileWatch->OnChanged = [this] { ShowFacts(); };
+    FileWatch->OnChanged = [this] {
+        // What plays is no longer what the file holds.
+        Playback->Forget();
+        ShowFacts();
+    };
     CreateLayoutControls();
     SetReadoutSources();
     for (TChart* chart : {Chart1, Chart2}) {
@@ -322,6 +328,7 @@ void TForm1::ShowPlotMenu(TChart* chart, QPoint at) {
     menu->addAction(QStringLiteral("&Copy Picture"), this,
                     guarded([this, chart] { CopyPlotPicture(chart); }));
     AddSpectrogramMenu(menu, chart);
+    AddPlaybackMenu(menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Undo Zoom"), this, guarded([chart] { chart->UndoZoom(); }));
     OpenMenu = menu;
@@ -483,6 +490,7 @@ std::uint16_t TForm1::LoadChosenFile(std::vector<TLoadMessage>& messages) {
     // Both views read the file as its format says too: for the facts panel, the notice,
     // and the file's format view, which shows the samples where they lie.
     const std::string fileName = BytesOfName(OpenDialog1.FileName());
+    Playback->Forget();
     Audio = OpenAudioFile(fileName, false);
     Samples.reset();
     FormatProblem.clear();

@@ -52,6 +52,8 @@ class TPlotReadout;
 class TColumnHandle;
 class TColumnLayout;
 class TSpectrogramPlot;
+class TWindowPlayback;
+struct TPlayArguments;
 class TTimeLabelRule;
 
 class TForm1 : public QWidget {
@@ -127,6 +129,8 @@ class TForm1 : public QWidget {
         taTimeOfDay
     };
     void SetTimeAxis(TTimeAxis axis);
+    // The frames a second of the axis's timecode (25 where it counts no timecode).
+    static int TimecodeFps(TTimeAxis axis);
     TTimeAxis TimeAxis() const { return Axis; }
     QComboBox* TimeAxisChoice; // frames, seconds, h:mm:ss.mmm, timecode, time of day
     QLineEdit* GoToBox;        // a time, a timecode or #frame: both plots go there
@@ -226,6 +230,13 @@ class TForm1 : public QWidget {
     // `timeoutMs` ran out first.
     bool WaitForSpectrograms(int timeoutMs);
 
+    // Playing the file shown: Space plays from the play cursor or stops, L loops; a click on
+    // a plot moves the cursor (and playing) there.
+    TWindowPlayback* Playback;
+    TPlotNotice* PlayNotice; // why nothing plays, over the upper plot
+    // Plays the file loaded as the command line asks.
+    void PlayFromCommandLine(const TPlayArguments& arguments);
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -297,6 +308,11 @@ class TForm1 : public QWidget {
     void ShowPlotKinds();
     void HideSpectrograms();
     void AddSpectrogramMenu(QMenu* menu, TChart* chart);
+    void CreatePlaybackControls();
+    void AddPlaybackMenu(QMenu* menu);
+    // The frames the plots show that are the file's own (what can be played with the cursor
+    // in the right place); 0 when there are none.
+    std::uint64_t PlayableFrames() const;
 
     std::unique_ptr<TSeriesPlots> Plots; // the two series, as the Load command fills them
     TPlatformDialogs PlatformDialogs;

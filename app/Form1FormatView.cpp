@@ -496,13 +496,9 @@ void TForm1::GoToX(double centre) {
     }
 }
 
-namespace {
-
-int FpsOf(TForm1::TTimeAxis axis) {
-    return axis == TForm1::taTimecode24 ? 24 : axis == TForm1::taTimecode30 ? 30 : 25;
+int TForm1::TimecodeFps(TTimeAxis axis) {
+    return axis == taTimecode24 ? 24 : axis == taTimecode30 ? 30 : 25;
 }
-
-} // namespace
 
 void TForm1::SetTimeAxis(TTimeAxis axis) {
     Axis = axis;
@@ -521,7 +517,7 @@ void TForm1::ApplyTimeAxis(const TFileMetadata& meta) {
         const TTimeFormat format = Axis == taSeconds                        ? tfSeconds
                                    : Axis == taClock || Axis == taTimeOfDay ? tfClock
                                                                             : tfTimecode;
-        rule = std::make_shared<TTimeLabelRule>(format, rate, offset, FpsOf(Axis));
+        rule = std::make_shared<TTimeLabelRule>(format, rate, offset, TimecodeFps(Axis));
     }
     // The file's format names its frames from 0, as its facts and markers do; the default view
     // keeps the axes' own numbers, pixel for pixel.
@@ -542,7 +538,7 @@ void TForm1::GoToTyped() {
     // The file's format counts its frames from 0, as its markers and facts do; the default
     // view names the numbers its axis shows.
     const TGoTo target =
-        ParseGoTo(GoToBox->text().toStdString(), rate, FpsOf(Axis), ViewAsFormat ? 0 : 1);
+        ParseGoTo(GoToBox->text().toStdString(), rate, TimecodeFps(Axis), ViewAsFormat ? 0 : 1);
     if (!target.Frame)
         throw std::runtime_error(target.Problem);
     GoToX(*target.Frame);

@@ -22,6 +22,7 @@
 #include "app/LayoutMemory.h"
 #include "app/LosslessName.h"
 #include "app/PictureFile.h"
+#include "app/PlayFromCommandLine.h"
 #include "app/SpectrogramMemory.h"
 #include "app/ViewMemory.h"
 
@@ -111,6 +112,8 @@ struct TCommandLine {
     TForm1::TTimeAxis TimeAxis = TForm1::taFrames;
     std::optional<std::pair<bool, bool>> Links; // horizontal, vertical; for this run when given
     std::optional<TWindowLayout> Layout;        // for this run when given
+    std::optional<TPlayArguments> Play;         // what to play once FILE is loaded
+    bool QuitAfterPlay = false;                 // play FILE without a window, then end
 };
 
 // frames, seconds, hms, timecode, timecode:24, timecode:25, timecode:30, timeofday.
@@ -177,6 +180,38 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
                        "widens, whose log and facts take its free height)."),
         QStringLiteral("LAYOUT"));
     parser.addOption(layoutOption);
+    const QCommandLineOption playOption(
+        QStringLiteral("play"),
+        QStringLiteral("Play FILE once it is loaded (the file's own samples, whatever the "
+                       "view)."));
+    parser.addOption(playOption);
+    const QCommandLineOption fromOption(
+        QStringLiteral("from"),
+        QStringLiteral("With --play: where to start, as the go-to box takes it (seconds, "
+                       "h:mm:ss.mmm, a timecode or #frame from 0); the start when not given."),
+        QStringLiteral("TIME"));
+    parser.addOption(fromOption);
+    const QCommandLineOption toOption(
+        QStringLiteral("to"),
+        QStringLiteral("With --play: where to stop, taken as --from is; the end when not given."),
+        QStringLiteral("TIME"));
+    parser.addOption(toOption);
+    const QCommandLineOption loopOption(
+        QStringLiteral("loop"),
+        QStringLiteral("With --play: play the region N times back to back (0: until stopped)."),
+        QStringLiteral("N"));
+    parser.addOption(loopOption);
+    const QCommandLineOption channelOption(
+        QStringLiteral("channel"),
+        QStringLiteral("With --play: the channel to hear on both speakers (its number from 1), "
+                       "or both (the first two channels, the default)."),
+        QStringLiteral("C"));
+    parser.addOption(channelOption);
+    const QCommandLineOption quitAfterPlayOption(
+        QStringLiteral("quit-after-play"),
+        QStringLiteral("With --play: play without a window and exit once the last frame has "
+                       "been played (0), or at once when it cannot be (1, said on stderr)."));
+    parser.addOption(quitAfterPlayOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A WAV file to open at start."),
                                  QStringLiteral("[FILE]"));
@@ -225,6 +260,29 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
         if (!line.Layout)
             return usageError(QStringLiteral("--layout takes parts or share"));
     }
+    const bool playing = parser.isSet(playOption);
+    for (const QCommandLineOption* option :
+         {&fromOption, &toOption, &loopOption, &channelOption, &quitAfterPlayOption})
+        if (parser.isSet(*option) && !playing)
+            return usageError(QStringLiteral("--%1 needs --play").arg(option->names().front()));
+    if (playing) {
+        if (parser.isSet(renderOption))
+            return usageError(QStringLiteral("--play and --render do not go together"));
+        if (line.FileName.isEmpty())
+            return usageError(QStringLiteral("--play needs a FILE"));
+        TPlayArguments play;
+        play.From = parser.value(fromOption);
+        play.To = parser.value(toOption);
+        play.Channel = parser.value(channelOption);
+        if (parser.isSet(loopOption)) {
+            bool number = false;
+            play.Loops = parser.value(loopOption).toInt(&number);
+            if (!number || play.Loops < 0)
+                return usageError(QStringLiteral("--loop takes a number from 0"));
+        }
+        line.Play = play;
+        line.QuitAfterPlay = parser.isSet(quitAfterPlayOption);
+    }
     if (parser.isSet(renderOption) && line.Render.isEmpty())
         return usageError(QStringLiteral("--render needs a file name"));
     // The picture is saved through Qt's files, which take UTF-8 names only: any other would be
@@ -254,6 +312,11 @@ int main(int argc, char* argv[]) {
     }
     if (line.ExitStatus >= 0)
         return line.ExitStatus;
+    if (line.Play && line.QuitAfterPlay) {
+        // A script's player: no window, so no display is needed.
+        QCoreApplication app(argc, argv);
+        return PlayAndQuit(line.FileName, *line.Play, TForm1::TimecodeFps(line.TimeAxis));
+    }
     if (!line.Render.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -294,7 +357,12 @@ int main(int argc, char* argv[]) {
     form.show();
     if (!line.FileName.isEmpty()) {
         const QString fileName = line.FileName;
-        WhenOnScreen(form, [&form, fileName] { form.OpenAtStart(fileName); });
+        std::optional<TPlayArguments> play = line.Play;
+        WhenOnScreen(form, [&form, fileName, play] {
+            form.OpenAtStart(fileName);
+            if (play)
+                form.PlayFromCommandLine(*play);
+        });
     }
     const int status = app.exec();
     if (form.WindowLayout() == wlShare)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/AudioJson.h"
+#include "cli/FormatReadStatus.h"
 #include "cli/JsonText.h"
 #include "cli/MetadataJson.h"
 #include "cli/ReportJson.h"
@@ -47,11 +48,17 @@ struct TOutcome {
     std::optional<TQualityReport> Quality; // where asked for
     std::optional<TFileMetadata> Metadata; // decoded once, for every output that shows it
     bool AsFormat = false; // read and exported as its format says: the store leaves nothing out
+    // With a report: how the file reads as its format says, the reading the report judges and
+    // the status it goes by.
+    std::optional<TFormatReadStatus> Judged;
+    bool Exporting = false; // the store takes the frames for an export
 };
 
-// Frames beyond what the store holds: only a load into the store leaves any out.
+// Frames beyond what the store holds: only a load into the store leaves any out. A report
+// reads every frame, so beside one only an export leaves frames out.
 std::uint64_t FramesLeftOut(const TOutcome& outcome) {
-    if (outcome.AsFormat || outcome.Frames <= std::uint64_t(outcome.FramesLoaded))
+    if (outcome.AsFormat || outcome.Frames <= std::uint64_t(outcome.FramesLoaded) ||
+        (outcome.Judged && !outcome.Exporting))
         return 0;
     return outcome.Frames - std::uint64_t(outcome.FramesLoaded);
 }
@@ -161,8 +168,8 @@ void ExportAsFormat(const std::string& file, const TSourceFile& source, TOutcome
     }
 }
 
-void WriteText(const std::string& fileName, const TOutcome& outcome, TFileReport& report) {
-    const std::string file = NameText(fileName); // as a status line may show it
+// The log's reader's status and why it failed, in words.
+void WriteLogStatus(const std::string& file, const TOutcome& outcome, TFileReport& report) {
     const TWaveInfo& info = outcome.Info;
     report.Err = file + ": " + WaveStatusName(info.Status) + "\n";
     if (!info.Problem.empty())
@@ -175,15 +182,41 @@ void WriteText(const std::string& fileName, const TOutcome& outcome, TFileReport
         report.Err += file +
                       ": the format says 0 channels: the file holds no audio; its data is read as "
                       "16-bit stereo frames all the same\n";
+}
+
+// A report's status: the reading it judges. Where the log's reader of 16-bit stereo RIFF files
+// reads the file otherwise, that is said too, as what it is.
+void WriteJudgedStatus(const std::string& file, const TOutcome& outcome, TFileReport& report) {
+    const TFormatReadStatus& judged = *outcome.Judged;
+    report.Err = file + ": " + judged.Status + "\n";
+    if (!judged.Reason.empty())
+        report.Err += file + ": " + MessageWithFullStop(judged.Reason) + "\n";
+    const TWaveInfo& info = outcome.Info;
+    const std::string logStatus = WaveStatusName(info.Status);
+    if (logStatus != judged.Status) {
+        const std::string why = !info.Problem.empty() ? info.Problem : info.Reason;
+        report.Err += file + ": logStatus " + logStatus +
+                      " (the log's reader, which takes 16-bit stereo RIFF files only)" +
+                      (why.empty() ? "" : ": " + MessageWithFullStop(why)) + "\n";
+    }
+}
+
+void WriteText(const std::string& fileName, const TOutcome& outcome, TFileReport& report) {
+    const std::string file = NameText(fileName); // as a status line may show it
+    const TWaveInfo& info = outcome.Info;
+    if (outcome.Judged)
+        WriteJudgedStatus(file, outcome, report);
+    else
+        WriteLogStatus(file, outcome, report);
     if (outcome.LoadError) {
         report.Err += file + ": " + *outcome.LoadError + "\n";
         return;
     }
     if (outcome.Salvaged)
-        report.Err += file + ": the data chunk declares " +
-                      std::to_string(outcome.DeclaredDataSize) + " bytes but the file ends after " +
-                      std::to_string(outcome.DataBytesPresent) + "; the " +
-                      std::to_string(outcome.FramesLoaded) + " frames present were exported\n";
+        report.Err +=
+            file + ": the data chunk declares " + std::to_string(outcome.DeclaredDataSize) +
+            " bytes, of which the file holds " + std::to_string(outcome.DataBytesPresent) +
+            "; the " + std::to_string(outcome.FramesLoaded) + " frames present were exported\n";
     if ((info.Status == wsOk || outcome.Salvaged) && FramesLeftOut(outcome) > 0)
         report.Err += file + ": " + std::to_string(FramesLeftOut(outcome)) +
                       " frames beyond the first " + std::to_string(outcome.FramesLoaded) +
@@ -196,7 +229,15 @@ void WriteJson(const std::string& file, const TOutcome& outcome, TFileReport& re
     const TWaveInfo& info = outcome.Info;
     const TWaveLayout& layout = outcome.Layout;
     TJsonWriter json;
-    json.BeginObject().String("file", file).String("status", WaveStatusName(info.Status));
+    json.BeginObject().String("file", file);
+    if (outcome.Judged) {
+        json.String("status", outcome.Judged->Status);
+        if (!outcome.Judged->Reason.empty())
+            json.String("reason", outcome.Judged->Reason);
+        json.String("logStatus", WaveStatusName(info.Status));
+    } else {
+        json.String("status", WaveStatusName(info.Status));
+    }
     if (!info.Problem.empty())
         json.String("problem", info.Problem);
     if (layout.RiffSize)
@@ -314,6 +355,8 @@ TFileReport DumpFile(const std::string& file, const TDumpOptions& options) {
     else if (options.Export && (outcome.Info.Status == wsOk || salvage))
         LoadAndExport(file, source, outcome, options);
     if (options.Report) {
+        outcome.Judged = FormatReadStatus(*outcome.Audio);
+        outcome.Exporting = options.Export;
         TReportOptions judge;
         if (options.Policy)
             judge.Policy = *options.Policy;
@@ -336,19 +379,30 @@ TFileReport DumpFile(const std::string& file, const TDumpOptions& options) {
         WriteText(file, outcome, report);
     if (options.Record) {
         TFileRecord& record = report.Record.emplace();
-        record.Path = file;
+        record.Path = DatabaseKey(file);
+        record.Name = file;
         if (stamped) {
             record.Size = stampSize;
             record.MtimeNs = stampMtime;
         }
-        record.Status = WaveStatusName(outcome.Info.Status);
-        record.Reason = outcome.LoadError               ? *outcome.LoadError
-                        : !outcome.Info.Problem.empty() ? outcome.Info.Problem
-                        : !outcome.Info.Reason.empty()  ? outcome.Info.Reason
-                                                        : outcome.Audio->Facts.Refusal;
+        record.LogStatus = WaveStatusName(outcome.Info.Status);
+        if (outcome.Judged) {
+            record.Status = outcome.Judged->Status;
+            record.Reason = outcome.LoadError ? *outcome.LoadError : outcome.Judged->Reason;
+        } else {
+            record.Status = record.LogStatus;
+            record.Reason = outcome.LoadError               ? *outcome.LoadError
+                            : !outcome.Info.Problem.empty() ? outcome.Info.Problem
+                            : !outcome.Info.Reason.empty()  ? outcome.Info.Reason
+                                                            : outcome.Audio->Facts.Refusal;
+        }
         record.Facts = outcome.Audio->Facts;
         record.Metadata = MetadataRows(*outcome.Metadata);
         record.Report = outcome.Quality;
+        record.ExitStatus =
+            options.Report ? std::max(report.ReportStatus, options.Export && !report.Ok ? 1 : 0)
+            : report.Ok    ? 0
+                           : 1;
     }
     if (options.Cues && !options.Json)
         report.Out = CueLabelTrack(*outcome.Metadata);

@@ -1,5 +1,6 @@
 #include "cli/FileRecord.h"
 
+#include <filesystem>
 #include <string>
 
 std::vector<TMetadataRow> MetadataRows(const TFileMetadata& meta) {
@@ -31,4 +32,18 @@ std::vector<TMetadataRow> MetadataRows(const TFileMetadata& meta) {
                             (m.Length ? "+" + std::to_string(*m.Length) : std::string()) +
                             (m.Label.empty() ? std::string() : " " + m.Label)});
     return rows;
+}
+
+std::string DatabaseKey(const std::string& name) {
+    if (name.empty() || name == "-")
+        return name;
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(name, error);
+    if (error)
+        return name;
+    std::string key = path.lexically_normal().string();
+    // A name ending in a slash is a folder's; the file it names has no trailing slash.
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
 }

@@ -17,15 +17,27 @@ struct TMetadataRow {
 };
 
 struct TFileRecord {
-    std::string Path;
+    std::string Path; // the key: the file's absolute, normalised path (DatabaseKey)
+    std::string Name; // the name as it was given
     std::optional<std::uint64_t> Size;   // null for a stream
     std::optional<std::int64_t> MtimeNs; // null for a stream
-    std::string Status;                  // the log's reader's (wsOk, ...)
-    std::string Reason;                  // why it did not read, or why its audio cannot be
-    TAudioFacts Facts;                   // the file as its format says
+    // How it read (wsOk, ...): with a report as its format says, the reading the report
+    // judges; else as the log's reader reads it. The log's reader's status in LogStatus.
+    std::string Status;
+    std::string LogStatus;
+    std::string Reason; // why it did not read, or why its audio cannot be
+    TAudioFacts Facts;  // the file as its format says
     std::vector<TMetadataRow> Metadata;
     std::optional<TQualityReport> Report;
+    // What the file alone makes riffdump's exit status (0, 1 or 2): a resumed run that leaves
+    // the file out counts it by this.
+    int ExitStatus = 0;
 };
+
+// The key of a file named `name`: its absolute path with "." and ".." taken out and slashes
+// single, so "same.wav", "./same.wav" and "/work/same.wav" are one file whatever the working
+// folder. Symbolic links are kept as they are named. Standard input ("-") stays "-".
+std::string DatabaseKey(const std::string& name);
 
 // The size and modification time of a regular file `path`; false for anything else.
 bool FileStamp(const std::string& path, std::uint64_t& size, std::int64_t& mtimeNs);

@@ -18,7 +18,8 @@ constexpr int BusyMs = 60000; // another run's transaction is waited for this lo
 const char* const Schema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS files(
-  path TEXT PRIMARY KEY, size INTEGER, mtime_ns INTEGER, status TEXT NOT NULL, reason TEXT,
+  path TEXT PRIMARY KEY, name TEXT NOT NULL, size INTEGER, mtime_ns INTEGER,
+  status TEXT NOT NULL, reason TEXT, log_status TEXT NOT NULL, exit_status INTEGER NOT NULL,
   container TEXT, encoding TEXT, format_tag INTEGER, channels INTEGER, sample_rate INTEGER,
   bits INTEGER, valid_bits INTEGER, channel_mask INTEGER, frames INTEGER, seconds REAL,
   data_offset INTEGER, data_size INTEGER,
@@ -141,10 +142,13 @@ bool FileStamp(const std::string& path, std::uint64_t& size, std::int64_t& mtime
 
 const std::vector<std::string>& FileColumns() {
     static const std::vector<std::string> Columns = {"path",
+                                                     "name",
                                                      "size",
                                                      "mtime_ns",
                                                      "status",
                                                      "reason",
+                                                     "log_status",
+                                                     "exit_status",
                                                      "container",
                                                      "encoding",
                                                      "format_tag",
@@ -281,15 +285,14 @@ void TResultsDatabase::Execute(const std::string& sql) {
 std::set<TResultsDatabase::TStamp> TResultsDatabase::CompleteFiles() {
     std::lock_guard hold(Lock);
     std::set<TStamp> stamps;
-    TStatement rows(
-        Db,
-        "SELECT path, size, mtime_ns FROM files WHERE size IS NOT NULL AND mtime_ns IS NOT NULL");
+    TStatement rows(Db, "SELECT path, size, mtime_ns, exit_status FROM files WHERE size IS NOT "
+                        "NULL AND mtime_ns IS NOT NULL");
     while (rows.Step()) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(rows.Handle, 0));
         stamps.insert(
             {std::string(text ? text : "", std::size_t(sqlite3_column_bytes(rows.Handle, 0))),
              std::uint64_t(sqlite3_column_int64(rows.Handle, 1)),
-             sqlite3_column_int64(rows.Handle, 2)});
+             sqlite3_column_int64(rows.Handle, 2), int(sqlite3_column_int(rows.Handle, 3))});
     }
     return stamps;
 }
@@ -317,10 +320,13 @@ void TResultsDatabase::Write(const TFileRecord& record) {
             Statement("INSERT INTO files VALUES(" + Placeholders(int(FileColumns().size())) + ")");
         int at = 1;
         files.Text(at++, record.Path);
+        files.Text(at++, record.Name.empty() ? record.Path : record.Name);
         files.Maybe(at++, record.Size);
         files.Maybe(at++, record.MtimeNs);
         files.Text(at++, record.Status);
         files.Maybe(at++, record.Reason.empty() ? std::nullopt : std::optional(record.Reason));
+        files.Text(at++, record.LogStatus.empty() ? record.Status : record.LogStatus);
+        files.Int(at++, record.ExitStatus);
         const bool wave = facts.IsWave;
         const bool format = wave && facts.HasFormat;
         files.Maybe(at++, wave ? std::optional(facts.Container) : std::nullopt);

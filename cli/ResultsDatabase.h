@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cli/ComparisonRecord.h"
@@ -30,7 +31,7 @@ class TDatabaseError : public std::runtime_error {
 
 class TResultsDatabase {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens (or makes) the database at `path` with the schema; throws TDatabaseError when it
     // is not an SQLite database, is of another schema, cannot be written, or stays locked by
@@ -40,12 +41,16 @@ class TResultsDatabase {
     TResultsDatabase(const TResultsDatabase&) = delete;
     TResultsDatabase& operator=(const TResultsDatabase&) = delete;
 
-    // The files already complete: path, size and modification time as recorded.
+    // The files already complete: key, size and modification time as recorded, and the exit
+    // status the file gave its run (not part of the comparison).
     struct TStamp {
         std::string Path;
         std::uint64_t Size;
         std::int64_t MtimeNs;
-        auto operator<=>(const TStamp&) const = default;
+        int ExitStatus = 0;
+        bool operator<(const TStamp& other) const {
+            return std::tie(Path, Size, MtimeNs) < std::tie(other.Path, other.Size, other.MtimeNs);
+        }
     };
     std::set<TStamp> CompleteFiles();
 

@@ -18,8 +18,10 @@
 #include "samples/ErrorMessage.h"
 
 #include "cli/CompareCommand.h"
+#include "cli/EditCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
+#include "cli/PeaksCommand.h"
 #include "cli/ResultsDatabase.h"
 #include "cli/RunInOrder.h"
 #include "cli/ShardSplit.h"
@@ -36,6 +38,7 @@ constexpr const char* Usage =
     "                [--db FILE [--resume]] [--shard I/N] [--format text|json|csv]\n"
     "                [--files-from LIST [-0]] [--] FILE...\n"
     "       riffdump --merge OUT.db IN.db...\n"
+    "       riffdump --peaks OUT.dat|OUT.json [...] FILE (riffdump --peaks --help: the options)\n"
     "       riffdump [--json] [--offset FRAMES | --max-offset SECONDS] [--db FILE]\n"
     "                --compare A B | [-j N] --compare-dirs DIR_A DIR_B\n"
     "       riffdump -h | --help | --version\n"
@@ -171,8 +174,12 @@ int MergeDatabases(const std::string& output, const std::vector<std::string>& in
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksForPeaks(argc, argv))
+        return RunPeaksCommand(argc, argv);
     if (IsCompareCommand(argc, argv))
         return CompareCommand(argc, argv);
+    if (IsEditCommand(argc, argv))
+        return RunEditCommand(argc, argv);
     TOptions options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -198,6 +205,7 @@ int main(int argc, char* argv[]) {
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(Usage, stdout);
+            std::fputs(EditUsage, stdout);
             return 0;
         } else if (argument == "--version") {
             std::printf("riffdump %s\n", RIFFSCOPE_VERSION);
@@ -321,14 +329,21 @@ int main(int argc, char* argv[]) {
         return options.Lists.empty() ? UsageError("no FILE given") : 0;
     if (options.Shard)
         options.Files = NamesInShard(options.Files, *options.Shard);
+    // The files a resumed run leaves out still count in its exit status, by what they gave
+    // the run that read them.
+    int skippedStatus = 0;
     if (options.Resume) {
-        // A file whose path, size and modification time are in the database is complete.
+        // A file whose key, size and modification time are in the database is complete.
         const std::set<TResultsDatabase::TStamp> complete = database->CompleteFiles();
         std::vector<std::string> left;
         for (const std::string& file : options.Files) {
-            TResultsDatabase::TStamp stamp{file, 0, 0};
-            if (!FileStamp(file, stamp.Size, stamp.MtimeNs) || !complete.count(stamp))
+            TResultsDatabase::TStamp stamp{DatabaseKey(file), 0, 0};
+            const auto found =
+                FileStamp(file, stamp.Size, stamp.MtimeNs) ? complete.find(stamp) : complete.end();
+            if (found == complete.end())
                 left.push_back(file);
+            else
+                skippedStatus = std::max(skippedStatus, found->ExitStatus);
         }
         options.Files = std::move(left);
     }
@@ -349,8 +364,8 @@ int main(int argc, char* argv[]) {
                 break;
             }
     }
-    bool allOk = true;
-    int reportStatus = 0;
+    bool allOk = skippedStatus == 0;
+    int reportStatus = skippedStatus;
     std::atomic<bool> databaseFailed{false};
     RunInOrder<TFileReport>(
         options.Files.size(), options.Jobs,

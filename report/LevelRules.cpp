@@ -25,6 +25,11 @@ TRulePlace FramePlace(std::uint64_t frame, int channel) {
     return where;
 }
 
+// "1 value", "2 values".
+std::string Counted(std::uint64_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string ChannelName(std::size_t c) {
     return "channel " + std::to_string(c + 1);
 }
@@ -66,9 +71,9 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                         runs == 0
                             ? "No clipped runs of " + std::to_string(policy.ClipRunLength) +
                                   " or more samples at full scale."
-                            : std::to_string(runs) + " clipped run" + (runs == 1 ? "" : "s") +
-                                  " (" + std::to_string(samples) + " samples at full scale, " +
-                                  std::to_string(policy.ClipRunLength) + " or more in a row).",
+                            : Counted(runs, "clipped run") + " (" + Counted(samples, "sample") +
+                                  " at full scale, " + std::to_string(policy.ClipRunLength) +
+                                  " or more in a row).",
                         clipPlace});
 
     for (std::size_t c = 0; c < channels.size(); ++c) {
@@ -93,14 +98,14 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                                 FramePlace(0, int(c))});
         if (level.NaN + level.Inf > 0)
             findings.push_back({"level.float-invalid", false,
-                                ChannelName(c) + " holds " + std::to_string(level.NaN) +
-                                    " NaN and " + std::to_string(level.Inf) + " infinite values.",
+                                ChannelName(c) + " holds " + Counted(level.NaN, "NaN value") +
+                                    " and " + Counted(level.Inf, "infinite value") + ".",
                                 FramePlace(0, int(c))});
         if (level.Overs > 0)
-            findings.push_back({"level.float-overs", false,
-                                ChannelName(c) + " holds " + std::to_string(level.Overs) +
-                                    " values beyond full scale.",
-                                FramePlace(0, int(c))});
+            findings.push_back(
+                {"level.float-overs", false,
+                 ChannelName(c) + " holds " + Counted(level.Overs, "value") + " beyond full scale.",
+                 FramePlace(0, int(c))});
     }
     const auto passed = [&](const char* id, const std::string& text) {
         const bool said = std::any_of(findings.begin(), findings.end(),
@@ -150,7 +155,13 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                                     " LUFS (no target is set).",
                                 {}});
         }
-        if (policy.LoudnessRangeMax)
+        if (policy.LoudnessRangeMax && std::isnan(loud.Range))
+            findings.push_back({"loudness.range",
+                                true,
+                                "The file has no loudness range: it is shorter than the 3 s "
+                                "a range is measured over.",
+                                {}});
+        else if (policy.LoudnessRangeMax)
             findings.push_back({"loudness.range",
                                 !(loud.Range > *policy.LoudnessRangeMax),
                                 "Loudness range is " + Fixed(loud.Range, 1) + " LU; at most " +
@@ -164,27 +175,32 @@ std::vector<TFinding> ExpectationFindings(const TAudioFacts& facts, const TPolic
     std::vector<TFinding> findings;
     const TWaveFormat& f = facts.Format;
     const TRulePlace format = ChunkPlace(facts, "fmt ");
+    // Without a format chunk there is no rate or bits to compare: that, not a rate of 0 Hz, is
+    // what fails the expectation.
+    const auto is = [&](const std::string& found) {
+        return facts.HasFormat ? found : std::string("The file has no format chunk");
+    };
     if (policy.SampleRate)
         findings.push_back({"expect.sample-rate",
                             facts.HasFormat && f.SampleRate == *policy.SampleRate,
-                            "The sample rate is " + std::to_string(f.SampleRate) + " Hz; " +
-                                std::to_string(*policy.SampleRate) + " Hz is expected.",
+                            is("The sample rate is " + std::to_string(f.SampleRate) + " Hz") +
+                                "; " + std::to_string(*policy.SampleRate) + " Hz is expected.",
                             format});
     if (policy.BitsPerSample)
         findings.push_back({"expect.bits-per-sample",
                             facts.HasFormat && f.BitsPerSample == *policy.BitsPerSample,
-                            "The samples have " + std::to_string(f.BitsPerSample) + " bits; " +
-                                std::to_string(*policy.BitsPerSample) + " are expected.",
+                            is("The samples have " + std::to_string(f.BitsPerSample) + " bits") +
+                                "; " + std::to_string(*policy.BitsPerSample) + " are expected.",
                             format});
     if (policy.Channels)
         findings.push_back({"expect.channels", facts.HasFormat && f.Channels == *policy.Channels,
-                            "The file has " + std::to_string(f.Channels) + " channels; " +
+                            is("The file has " + Counted(f.Channels, "channel")) + "; " +
                                 std::to_string(*policy.Channels) + " are expected.",
                             format});
     if (policy.Encoding)
         findings.push_back(
             {"expect.encoding", facts.HasFormat && EncodingKey(f) == *policy.Encoding,
-             "The encoding is " + EncodingKey(f) + "; " + *policy.Encoding + " is expected.",
+             is("The encoding is " + EncodingKey(f)) + "; " + *policy.Encoding + " is expected.",
              format});
     for (const std::string& id : policy.Chunks) {
         const TRulePlace where = ChunkPlace(facts, id);

@@ -121,15 +121,6 @@ class TLoudnessPart final : public TListenerPart {
     void WarmUp(const TAudioBlock& block) override { Feed(block, false); }
     void Frames(const TAudioBlock& block) override { Feed(block, true); }
 
-    // The file's end: the values between the last samples and the silence after them.
-    void Flush() {
-        for (std::size_t c = 0; c < Copies.size(); ++c) {
-            float* x = Copies[c].data() + TTruePeakFilter::History;
-            std::fill(x, x + TTruePeakFilter::History, 0.0f);
-            Peaks[c] = std::max(Peaks[c], Setup->Peak.Peak(x, TTruePeakFilter::History));
-        }
-    }
-
     std::shared_ptr<const TLoudnessSetup> Setup;
     std::uint64_t First, Count;
     std::uint64_t FirstSubBlock;
@@ -237,26 +228,33 @@ double Integrated(const std::vector<double>& momentary) {
     return GatedMean(momentary, std::max(absolute, relative));
 }
 
-// Loudness range: the 3 s blocks above -70 LUFS and above 20 LU under their mean, from their
-// 10th to their 95th percentile (linear between ranks).
+// Loudness range: short-term blocks one second apart (the first ending at 3 s, so that
+// neighbours overlap by 2 s), those above -70 LUFS and above 20 LU under their mean, from their
+// 10th to their 95th percentile taken by nearest rank. Interpolating between ranks, or taking a
+// block every 100 ms, reads a short file's range several LU away from what meters report.
+// Not a number when the file holds no full 3 s block.
 double Range(const std::vector<double>& shortTerm) {
+    constexpr std::size_t hop = 10; // sub-blocks of 100 ms
+    if (shortTerm.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> blocks;
+    for (std::size_t at = 0; at < shortTerm.size(); at += hop)
+        blocks.push_back(shortTerm[at]);
     const double absolute = -70.0;
-    const double relative = GatedMean(shortTerm, absolute) - 20.0;
+    const double relative = GatedMean(blocks, absolute) - 20.0;
     const double gate = std::max(absolute, relative);
     std::vector<double> kept;
-    for (double l : shortTerm)
+    for (double l : blocks)
         if (l > gate)
             kept.push_back(l);
-    if (kept.size() < 2)
+    if (kept.empty())
         return 0;
     std::sort(kept.begin(), kept.end());
     auto percentile = [&](double p) {
-        const double at = p * double(kept.size() - 1);
-        const std::size_t below = std::size_t(at);
-        const std::size_t above = std::min(below + 1, kept.size() - 1);
-        return kept[below] + (kept[above] - kept[below]) * (at - double(below));
+        return kept[std::size_t(std::llround(p * double(kept.size() - 1)))];
     };
-    return percentile(0.95) - percentile(0.10);
+    const double range = percentile(0.95) - percentile(0.10);
+    return range < 1e-9 ? 0.0 : range; // blocks equal but for rounding have no range
 }
 
 } // namespace
@@ -297,16 +295,13 @@ void TLoudnessMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
     Measured = {};
     Measured.TruePeak.assign(channels, 0.0);
 
+    // The file ends where its samples end: no silence is made up after them, as a step down
+    // to it would ring over the last samples (a file held at full scale would read +1.3 dBTP).
     std::uint64_t frames = 0;
-    TLoudnessPart* last = nullptr;
     for (auto& p : parts) {
-        auto* part = static_cast<TLoudnessPart*>(p.get());
-        if (!last || part->First + part->Count >= last->First + last->Count)
-            last = part;
+        auto* part = static_cast<const TLoudnessPart*>(p.get());
         frames = std::max(frames, part->First + part->Count);
     }
-    if (last)
-        last->Flush();
 
     // Complete sub-blocks only: a block is measured once all its frames are there.
     const std::size_t subBlocks = std::size_t(Setup ? frames / Setup->SubBlock : 0);

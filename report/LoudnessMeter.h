@@ -19,8 +19,8 @@ std::vector<double> LoudnessWeights(int channels, std::uint32_t channelMask);
 
 struct TLoudness {
     // LUFS / LU; -infinity where nothing passes the gates (silence) or the file is too short
-    // for a block (400 ms for momentary and integrated, 3 s for short-term and the range: the
-    // range is then 0).
+    // for a block (400 ms for momentary and integrated, 3 s for short-term). The range is not a
+    // number for a file shorter than 3 s: it has no range rather than a range of 0.
     double Integrated = 0, Range = 0, MomentaryMax = 0, ShortTermMax = 0;
     std::vector<double> TruePeak;     // per channel, linear (1.0 = full scale)
     std::vector<double> TruePeakDbtp; // per channel, 20 log10 of it (-infinity for silence)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,12 +24,30 @@ const TJsonValue& Need(const TJsonValue& value, TJsonValue::TKind kind, const st
     return value;
 }
 
+// A limit as people write it: "-100", "0.005", "4294967295".
+std::string Plain(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
 double NumberOf(const TJsonValue& value, const std::string& key, double low, double high) {
     const double number = Need(value, TJsonValue::jkNumber, key).Number;
     if (!(number >= low && number <= high))
-        Refuse(value, "\"" + key + "\" must be from " + std::to_string(low).substr(0, 8) + " to " +
-                          std::to_string(high).substr(0, 12));
+        Refuse(value, "\"" + key + "\" must be from " + Plain(low) + " to " + Plain(high));
     return number;
+}
+
+// A key given twice would leave one of its values unread: which one counts is no guess to make.
+const TJsonValue& Object(const TJsonValue& value, const std::string& key) {
+    Need(value, TJsonValue::jkObject, key);
+    for (std::size_t i = 0; i < value.Members.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (value.Members[j].Name == value.Members[i].Name)
+                Refuse(value.Members[i].Value,
+                       "\"" + value.Members[i].Name + "\" is given twice (first on line " +
+                           std::to_string(value.Members[j].Value.Line) + ")");
+    return value;
 }
 
 double WholeOf(const TJsonValue& value, const std::string& key, double low, double high) {
@@ -39,7 +58,7 @@ double WholeOf(const TJsonValue& value, const std::string& key, double low, doub
 }
 
 void ReadRules(const TJsonValue& rules, TPolicy& policy) {
-    Need(rules, TJsonValue::jkObject, "rules");
+    Object(rules, "rules");
     for (const auto& [id, value] : rules.Members) {
         bool known = FindRule(id) != nullptr;
         if (!known && id.size() > 2 && id.compare(id.size() - 2, 2, ".*") == 0) {
@@ -78,7 +97,7 @@ std::string EncodingOf(const TJsonValue& value, const std::string& key) {
 }
 
 void ReadExpect(const TJsonValue& expect, TPolicy& policy) {
-    Need(expect, TJsonValue::jkObject, "expect");
+    Object(expect, "expect");
     for (const auto& [key, value] : expect.Members) {
         if (key == "sampleRate") {
             policy.SampleRate = std::uint32_t(WholeOf(value, key, 1, 4294967295.0));
@@ -97,7 +116,7 @@ void ReadExpect(const TJsonValue& expect, TPolicy& policy) {
                 policy.Chunks.push_back(id);
             }
         } else if (key == "loudness") {
-            Need(value, TJsonValue::jkObject, key);
+            Object(value, key);
             for (const auto& [name, v] : value.Members) {
                 if (name == "target")
                     policy.LoudnessTarget = NumberOf(v, name, -100, 0);
@@ -123,7 +142,7 @@ void ReadExpect(const TJsonValue& expect, TPolicy& policy) {
 }
 
 void ReadThresholds(const TJsonValue& thresholds, TPolicy& policy) {
-    Need(thresholds, TJsonValue::jkObject, "thresholds");
+    Object(thresholds, "thresholds");
     for (const auto& [key, value] : thresholds.Members) {
         if (key == "clipRunLength")
             policy.ClipRunLength = std::uint64_t(WholeOf(value, key, 1, 1e9));
@@ -155,6 +174,7 @@ TPolicy ParsePolicy(const std::string& text) {
     }
     if (document.Kind != TJsonValue::jkObject)
         Refuse(document, "a policy is a JSON object");
+    Object(document, "policy");
     TPolicy policy;
     policy.Given = true;
     for (const auto& [key, value] : document.Members) {

@@ -151,6 +151,11 @@ std::optional<TQualityReport> MakeQualityReport(const TAudioFile& file,
     }
 
     std::vector<TFinding> findings = StructureFindings(facts, meta, file.Bytes != nullptr);
+    // A file that cannot be opened is said so alone: nothing else of it is known.
+    if (!file.Bytes) {
+        JudgeFindings(findings, options.Policy, report);
+        return report;
+    }
     for (TFinding& finding :
          BextFindings(chunks, meta, report.Loudness ? &*report.Loudness : nullptr))
         findings.push_back(std::move(finding));

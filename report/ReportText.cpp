@@ -1,6 +1,7 @@
 #include "report/ReportText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "report/ReportNumbers.h"
@@ -121,9 +122,11 @@ std::string QualityReportText(const std::string& file, const TQualityReport& rep
         out += Table(rows);
         if (report.Loudness) {
             const TLoudness& l = *report.Loudness;
-            out += "  Loudness: integrated " + Fixed(l.Integrated, 1) + " LUFS, range " +
-                   Fixed(l.Range, 1) + " LU, momentary max " + Fixed(l.MomentaryMax, 1) +
-                   " LUFS, short-term max " + Fixed(l.ShortTermMax, 1) + " LUFS\n";
+            const std::string range =
+                std::isnan(l.Range) ? "none (shorter than 3 s)" : Fixed(l.Range, 1) + " LU";
+            out += "  Loudness: integrated " + Fixed(l.Integrated, 1) + " LUFS, range " + range +
+                   ", momentary max " + Fixed(l.MomentaryMax, 1) + " LUFS, short-term max " +
+                   Fixed(l.ShortTermMax, 1) + " LUFS\n";
         }
     }
     for (const TRuleResult& rule : report.Rules) {

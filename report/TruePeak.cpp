@@ -29,21 +29,24 @@ double BesselI0(double x) {
 
 } // namespace
 
-// A windowed sinc of Factor*Taps+1 taps, cut off at the original Nyquist frequency, centred on
-// tap Factor*Taps/2: every Factor-th tap off the centre is a zero of the sinc, so phase 0 is the
-// sample itself and only the Factor-1 phases between samples are computed. Kaiser window
-// (beta 4.5), 16 taps a phase: every phase is within 0.05 dB up to 0.4 of the sample rate
-// (19.2 kHz at 48 kHz), 0.18 dB low at 0.42 (20 kHz), and the images from 0.58 of the rate up
-// are 39 dB down; 12 taps a phase would lose 0.8 dB at 20 kHz or let the images through at
-// -26 dB. Each phase has unit gain at DC.
+// A windowed sinc of Factor*Taps+1 taps centred on tap Factor*Taps/2, cut off at 0.46 of the
+// sample rate so that its transition ends near half the rate: a filter cut off at half the rate
+// passes the image of a tone near there at half strength too, and a full-scale sweep to half
+// the rate then reads 2 dB over full scale. Kaiser window (beta 8), 24 taps a phase: flat
+// within 0.001 dB to 0.35 of the rate, 0.45 dB low at 0.4 (19.2 kHz at 48 kHz), 1.3 dB at
+// 0.42, never above unity gain in the pass band, and the images from 0.54 of the rate up are
+// 39 dB down. On real programme it reads within 0.15 dB of the meters in common use. Phase 0
+// is the sample itself; only the Factor-1 phases between samples are computed. Each phase has
+// unit gain at DC.
 TTruePeakFilter::TTruePeakFilter(double sampleRate) : FactorValue(TruePeakFactor(sampleRate)) {
     const int factor = FactorValue;
     const int length = factor * Taps + 1;
     const double centre = (length - 1) / 2.0;
-    const double beta = 4.5;
+    const double beta = 8.0;
+    const double cutoff = 0.92; // of half the rate
     std::vector<double> h(static_cast<std::size_t>(length));
     for (int k = 0; k < length; ++k) {
-        const double t = (k - centre) / factor;
+        const double t = cutoff * (k - centre) / factor;
         const double sinc = t == 0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
         const double r = (k - centre) / centre;
         h[std::size_t(k)] =

@@ -10,7 +10,7 @@ class TTruePeakFilter {
   public:
     // Samples a phase looks at: phase p computed at sample n uses samples n-Taps+1 .. n and
     // gives the value Taps/2 - p/factor samples before sample n.
-    static constexpr int Taps = 16;
+    static constexpr int Taps = 24;
     static constexpr int History = Taps - 1;
 
     explicit TTruePeakFilter(double sampleRate = 48000);

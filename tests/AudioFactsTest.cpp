@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                    32,
                    236,
                    {},
-                   "declares 17640 bytes but the file ends after 944"},
+                   "declares 17640 bytes but the file ends after 1024"},
         // Block align 4 for three 24-bit channels: 9-byte frames are read, and it is said.
         TCorpusRow{"scipy/test-8000Hz-le-3ch-5S-24bit-inconsistent.wav",
                    "RIFF",

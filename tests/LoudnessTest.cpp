@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "report/CpuFeatures.h"
 #include "report/KWeighting.h"
+#include "report/QualityReport.h"
+#include "wave/AudioFile.h"
 
 namespace {
 
@@ -56,6 +59,31 @@ std::vector<float> Tones(unsigned rate, const std::vector<TTone>& tones, double 
 TSignal Stereo(unsigned rate, const std::vector<TTone>& tones, double offset = 0) {
     const std::vector<float> channel = Tones(rate, tones, offset);
     return {rate, 0, {channel, channel}};
+}
+
+// A full-scale sine sweeping linearly from 0 to half the rate.
+TSignal Sweep(unsigned rate, double seconds) {
+    const auto frames = std::size_t(seconds * rate);
+    std::vector<float> channel(frames);
+    double phase = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        phase += std::numbers::pi * double(i) / double(frames);
+        channel[i] = float(std::sin(phase));
+    }
+    return {rate, 0, {channel, channel}};
+}
+
+// A 1 kHz tone whose level jumps every 0.37 s between -40 and -5 dBFS, in a fixed sequence.
+std::vector<TTone> ChangingLevels(unsigned rate, double seconds) {
+    std::vector<TTone> tones;
+    std::uint32_t seed = 7;
+    const double step = std::round(0.37 * rate) / rate;
+    for (double at = 0; at < seconds - 1e-9; at += step) {
+        seed = seed * 1664525u + 1013904223u;
+        tones.push_back(
+            {std::min(step, seconds - at), -40.0 + 35.0 * double(seed >> 8) / 16777216.0});
+    }
+    return tones;
 }
 
 // Noise below about 4 kHz (two one-pole low-passes) whose level steps every 5 s between `low`
@@ -152,6 +180,8 @@ TLoudness Reference(const TSignal& s) {
     ebur128_add_frames_float(st, interleaved.data(), rest);
     ebur128_loudness_global(st, &r.Integrated);
     ebur128_loudness_range(st, &r.Range);
+    if (s.Frames() < 3 * std::size_t(s.Rate))
+        r.Range = NAN; // the library says 0 where there is no block to measure
     for (unsigned c = 0; c < channels; ++c) {
         double peak = 0;
         ebur128_true_peak(st, c, &peak);
@@ -163,20 +193,24 @@ TLoudness Reference(const TSignal& s) {
 }
 
 void ExpectNear(double actual, double expected, double tolerance, const std::string& what) {
-    if (std::isinf(expected))
+    if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(actual)) << what << ": " << actual;
+    else if (std::isinf(expected))
         EXPECT_EQ(actual, expected) << what;
     else
         EXPECT_NEAR(actual, expected, tolerance) << what;
 }
 
-void ExpectSame(const TLoudness& a, const TLoudness& b, double tolerance, const std::string& what) {
+void ExpectSame(const TLoudness& a, const TLoudness& b, double tolerance, const std::string& what,
+                double peakTolerance = 0) {
+    peakTolerance = std::max(peakTolerance, tolerance);
     ExpectNear(a.Integrated, b.Integrated, tolerance, what + " integrated");
     ExpectNear(a.Range, b.Range, tolerance, what + " range");
     ExpectNear(a.MomentaryMax, b.MomentaryMax, tolerance, what + " momentary max");
     ExpectNear(a.ShortTermMax, b.ShortTermMax, tolerance, what + " short-term max");
     ASSERT_EQ(a.TruePeakDbtp.size(), b.TruePeakDbtp.size()) << what;
     for (std::size_t c = 0; c < a.TruePeakDbtp.size(); ++c)
-        ExpectNear(a.TruePeakDbtp[c], b.TruePeakDbtp[c], tolerance,
+        ExpectNear(a.TruePeakDbtp[c], b.TruePeakDbtp[c], peakTolerance,
                    what + " true peak of channel " + std::to_string(c));
 }
 
@@ -228,6 +262,7 @@ struct TEbuCase {
     double Range = NAN, RangeTolerance = 1.0;
     double MomentaryMax = NAN, ShortTermMax = NAN; // within 0.1 LU
     double TruePeak = NAN;                         // dBTP, within +0.2 / -0.4 dB
+    double ReferencePeakTolerance = 0.1;
 };
 
 std::vector<TEbuCase> EbuCases() {
@@ -266,6 +301,18 @@ std::vector<TEbuCase> EbuCases() {
     // A crest a quarter sample off: the samples read 1.8 dB (19.2 kHz) and 3 dB (12 kHz) low.
     add("true peak 19.2 kHz", Stereo(48000, {{5, -6, 19200}}, 0.25))->TruePeak = -6;
     add("true peak 12 kHz", Stereo(48000, {{5, 0, 12000}}, 0.5))->TruePeak = 0;
+    // Near half the rate a tone's image lies close beside it: an interpolation that lets it
+    // through reads a full-scale sweep 2 dB over full scale.
+    for (unsigned rate : {44100u, 48000u}) {
+        add("full-scale sweep to half of " + std::to_string(rate) + " Hz", Sweep(rate, 10))
+            ->TruePeak = 0;
+        cases.back().ReferencePeakTolerance = 0.2;
+    }
+    // Levels changing every 0.37 s: the range depends on which short-term blocks are taken
+    // and how the percentiles are ranked.
+    for (double seconds : {3.9, 9.7, 13.7, 36.0})
+        add(std::to_string(seconds) + " s of changing levels",
+            Stereo(48000, ChangingLevels(48000, seconds)));
     // Other rates and layouts: the filters' coefficients and the oversampling follow the rate.
     add("44.1 kHz noise", Noise(44100, 2, 20, -30, -18));
     add("96 kHz noise", Noise(96000, 2, 20, -24, -12));
@@ -296,7 +343,8 @@ std::vector<TEbuCase> EbuCases() {
 TEST(LoudnessMeter, MeetsTheTestSignalsAndTheReference) {
     for (const TEbuCase& c : EbuCases()) {
         const TLoudness measured = Measure(c.Signal);
-        ExpectSame(measured, Reference(c.Signal), 0.1, c.Name + " against the reference:");
+        ExpectSame(measured, Reference(c.Signal), 0.1,
+                   c.Name + " against the reference:", c.ReferencePeakTolerance);
         if (!std::isnan(c.Integrated)) {
             EXPECT_NEAR(measured.Integrated, c.Integrated, c.IntegratedTolerance) << c.Name;
         }
@@ -337,23 +385,25 @@ TEST(LoudnessMeter, GivesTheSameFiguresWholeAndInParts) {
     }
 }
 
-TEST(LoudnessMeter, SilenceAndShortFilesAreMinusInfinity) {
+TEST(LoudnessMeter, SilenceAndShortFilesAreMinusInfinityOrHaveNoRange) {
     struct TCase {
         std::string Name;
         TSignal Signal;
-        double Integrated, MomentaryMax, ShortTermMax, TruePeakDbtp;
+        double Integrated, MomentaryMax, ShortTermMax, TruePeakDbtp, Range;
     } cases[] = {
-        {"silence", Stereo(48000, {{5, -Infinity}}), -Infinity, -Infinity, -Infinity, -Infinity},
-        {"0.3 s", Stereo(48000, {{0.3, -20}}), -Infinity, -Infinity, -Infinity, -20},
-        {"2 s", Stereo(48000, {{2, -20}}), -20, -20, -Infinity, -20},
-        {"no frames", Stereo(48000, {}), -Infinity, -Infinity, -Infinity, -Infinity},
+        {"silence", Stereo(48000, {{5, -Infinity}}), -Infinity, -Infinity, -Infinity, -Infinity, 0},
+        {"0.3 s", Stereo(48000, {{0.3, -20}}), -Infinity, -Infinity, -Infinity, -20, NAN},
+        {"2 s", Stereo(48000, {{2, -20}}), -20, -20, -Infinity, -20, NAN},
+        {"2.99 s", Stereo(48000, {{2.99, -20}}), -20, -20, -Infinity, -20, NAN},
+        {"3 s", Stereo(48000, {{3, -20}}), -20, -20, -20, -20, 0},
+        {"no frames", Stereo(48000, {}), -Infinity, -Infinity, -Infinity, -Infinity, NAN},
     };
     for (const TCase& c : cases) {
         const TLoudness r = Measure(c.Signal);
         ExpectNear(r.Integrated, c.Integrated, 0.05, c.Name);
         ExpectNear(r.MomentaryMax, c.MomentaryMax, 0.05, c.Name);
         ExpectNear(r.ShortTermMax, c.ShortTermMax, 0.05, c.Name);
-        EXPECT_EQ(r.Range, 0.0) << c.Name;
+        ExpectNear(r.Range, c.Range, 0, c.Name + " range");
         for (double dbtp : r.TruePeakDbtp)
             ExpectNear(dbtp, c.TruePeakDbtp, 0.05, c.Name);
     }
@@ -374,6 +424,45 @@ TEST(LoudnessMeter, SkipsNonFiniteSamples) {
     const TLoudness r = Measure(broken);
     ExpectSame(r, Measure(clean), 1e-9, "with NaN and infinities:");
     EXPECT_NEAR(r.Integrated, -23, 0.1);
+}
+
+// Real files from other programs, short ones included, measured by the report as riffdump runs
+// it, against the reference library on the same decoded samples.
+TEST(LoudnessMeter, MeetsTheReferenceOnRealFiles) {
+    if (!std::filesystem::is_directory(CORPORA_DIR))
+        GTEST_SKIP() << "no corpora at " << CORPORA_DIR;
+    int measured = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CORPORA_DIR)) {
+        if (entry.path().extension() != ".wav")
+            continue;
+        const std::string name = entry.path().string();
+        const TAudioFile file = OpenAudioFile(name, false);
+        // The reference's filters need a rate of at least 8 kHz.
+        if (!file.Bytes || !file.Facts.Decodable || file.Facts.Format.SampleRate < 8000)
+            continue;
+        TAudioSamples samples(file.Bytes, file.Facts);
+        TSignal s{file.Facts.Format.SampleRate, file.Facts.Format.ChannelMask, {}};
+        std::vector<double> values(std::size_t(samples.Frames()));
+        for (int c = 0; c < samples.Channels(); ++c) {
+            samples.Read(c, 0, values.size(), values.data());
+            std::vector<float> channel;
+            for (double v : values)
+                channel.push_back(float(v / samples.FullScale()));
+            s.Channels.push_back(std::move(channel));
+        }
+        const std::optional<TQualityReport> report = MakeQualityReport(file, {});
+        ASSERT_TRUE(report && report->Loudness) << name;
+        const TLoudness reference = Reference(s);
+        const TLoudness& l = *report->Loudness;
+        ExpectNear(l.Integrated, reference.Integrated, 0.1, name + " integrated");
+        ExpectNear(l.Range, reference.Range, 0.2, name + " range");
+        ASSERT_EQ(l.TruePeakDbtp.size(), reference.TruePeakDbtp.size()) << name;
+        for (std::size_t c = 0; c < l.TruePeakDbtp.size(); ++c)
+            ExpectNear(l.TruePeakDbtp[c], reference.TruePeakDbtp[c], 0.2,
+                       name + " true peak of channel " + std::to_string(c));
+        ++measured;
+    }
+    EXPECT_GE(measured, 20);
 }
 
 } // namespace

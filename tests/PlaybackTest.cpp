@@ -7,13 +7,21 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "app/ConsoleDialogs.h"
+#include "app/Form1.h"
+#include "app/PlayCursorOverlay.h"
+#include "app/PlotNotice.h"
+#include "app/WindowPlayback.h"
+#include "chart/interaction/Chart.h"
 #include "playback/DeviceSamples.h"
 #include "playback/PlayOrder.h"
 #include "playback/Player.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/SoundServer.h"
 #include "wave/AudioFile.h"
 #include "wave/AudioSamples.h"
@@ -139,15 +147,30 @@ TEST(PlayOrder, LoopsAndEndsWhereTheRegionSays) {
 }
 
 // A server of the test's own; the test is skipped (and the program exits 77) only when no
-// server can run on this machine.
+// server can run on this machine. A server that refuses the test's own set-up fails it.
 #define START_SERVER(server, format, rate)                                                         \
     TSoundServer server(format, rate);                                                             \
-    if (!server.Problem().empty()) {                                                               \
+    if (server.ProblemIsOurs()) {                                                                  \
+        FAIL() << server.Problem();                                                                \
+    } else if (!server.Problem().empty()) {                                                        \
         NoServerHere = true;                                                                       \
         GTEST_SKIP() << server.Problem();                                                          \
     } else                                                                                         \
         (void)0;                                                                                   \
     qputenv("PULSE_SERVER", server.Address().c_str())
+
+// What the sink played from the first bytes of `expected` on, as long as `expected`; empty
+// when they never came.
+std::vector<std::uint8_t> HeardFrom(const std::vector<std::uint8_t>& captured,
+                                    const std::vector<std::uint8_t>& expected) {
+    const std::size_t probe = std::min<std::size_t>(64, expected.size());
+    const auto start = std::search(captured.begin(), captured.end(), expected.begin(),
+                                   expected.begin() + long(probe));
+    if (start == captured.end())
+        return {};
+    return {start, start + long(std::min<std::size_t>(std::size_t(captured.end() - start),
+                                                      expected.size()))};
+}
 
 // Plays `request` to its end and returns what the sink played from the first frame of sound.
 std::vector<std::uint8_t> PlayAndCapture(TSoundServer& server, const TPlayRequest& request,
@@ -164,14 +187,7 @@ std::vector<std::uint8_t> PlayAndCapture(TSoundServer& server, const TPlayReques
     settle.start();
     while (settle.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const std::vector<std::uint8_t> captured = server.Captured();
-    const std::size_t probe = std::min<std::size_t>(64, expected.size());
-    const auto start = std::search(captured.begin(), captured.end(), expected.begin(),
-                                   expected.begin() + long(probe));
-    if (start == captured.end())
-        return {};
-    return {start, start + long(std::min<std::size_t>(std::size_t(captured.end() - start),
-                                                      expected.size()))};
+    return HeardFrom(server.Captured(), expected);
 }
 
 TEST(Playback, TheWholeFileArrivesBitForBit) {
@@ -283,6 +299,119 @@ TEST(Playback, NoServerIsSaidAtOnce) {
               "There is no sound device to play on.");
     EXPECT_FALSE(player.Playing());
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(PlayFromTheCommandLine, ARegionOfOneChannelTwiceThenTheProgramEnds) {
+    START_SERVER(server, "s16le", 48000);
+    TTempDir dir;
+    const TBytes file = Wave(1, 2, 16, NoisyFrames(20000));
+    const std::string name = dir.Write("take.wav", file);
+    const TRun run = RunProgram(RIFFSCOPE_PATH, dir,
+                                {"--play", "--from", "#1000", "--to", "#5000", "--loop", "2",
+                                 "--channel", "2", "--quit-after-play", name});
+    EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const auto samples = SamplesOf(file);
+    const auto once = DeviceBytes(*samples, DeviceFormatFor(*samples, 48000), 1, 1, 1000, 4000);
+    std::vector<std::uint8_t> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    const auto heard = HeardFrom(server.Captured(), expected);
+    ASSERT_EQ(heard.size(), expected.size());
+    EXPECT_TRUE(heard == expected);
+}
+
+TEST(PlayFromTheCommandLine, WhatCannotPlayIsSaidWithStatusOne) {
+    TTempDir dir;
+    qputenv("PULSE_SERVER", ("unix:" + dir.File("no-server")).c_str());
+    const std::string name = dir.Write("take.wav", Wave(1, 2, 16, NoisyFrames(100)));
+    const struct {
+        std::vector<std::string> Arguments;
+        int Status;
+        std::string Said;
+    } cases[] = {
+        {{"--play", "--quit-after-play", name}, 1, "There is no sound device to play on."},
+        {{"--play", "--from", "#100", "--quit-after-play", name}, 1, "--from is at or past"},
+        {{"--play", "--from", "0.001", "--to", "0.0005", "--quit-after-play", name},
+         1,
+         "--to must come after --from"},
+        {{"--play", "--channel", "3", "--quit-after-play", name}, 1, "from 1 to 2"},
+        {{"--play", "--quit-after-play", dir.File("none.wav")}, 1, "cannot be played"},
+        {{"--from", "1", name}, 2, "--from needs --play"},
+        {{"--play", "--loop", "-1", name}, 2, "--loop takes a number from 0"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram(RIFFSCOPE_PATH, dir, c.Arguments);
+        EXPECT_EQ(run.ExitStatus, c.Status) << c.Arguments.front() << " " << run.Err;
+        EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    }
+}
+
+// The window's playback: Space, the cursor over both plots, the view paging after it, a
+// click that moves playing, and a new file that stops it.
+TEST(PlayFromTheWindow, TheCursorLeadsTheViewAndAClickMovesPlaying) {
+    START_SERVER(server, "s16le", 48000);
+    TTempDir dir;
+    const std::string name = dir.Write("take.wav", Wave(1, 2, 16, NoisyFrames(96000)));
+    TConsoleDialogs dialogs;
+    TForm1 form;
+    form.SetDialogs(&dialogs);
+    form.SetAsFormat(true);
+    form.SetReportThreads(-1);
+    form.resize(900, 700);
+    form.show();
+    ASSERT_TRUE(form.OpenAtStart(QString::fromStdString(name)));
+    // A tenth of a second in view: the cursor leaves it at once.
+    form.Chart1->ZoomHorizontal(1, 4801);
+    const auto wait = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    TWindowPlayback& playback = *form.Playback;
+    std::vector<std::uint64_t> drawn;
+    playback.OnCursorDrawn = [&](std::uint64_t frame) { drawn.push_back(frame); };
+    playback.PlayOrStop();
+    ASSERT_TRUE(playback.Playing()) << form.PlayNotice->Text().toStdString();
+    wait(500);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+    const std::uint64_t cursor = *playback.CursorFrame();
+    EXPECT_GT(cursor, 4800u);
+    const TChartAxis& axis = form.Chart1->BottomAxis();
+    EXPECT_GE(double(cursor) + 1, axis.Minimum()) << "the view paged after the cursor";
+    EXPECT_LE(double(cursor) + 1, axis.Maximum() + 4800);
+    EXPECT_NEAR(axis.Maximum() - axis.Minimum(), 4800, 1) << "at the same zoom";
+    auto* line = form.Chart1->findChild<TPlayCursorOverlay*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+
+    // A click moves playing to the frame clicked.
+    playback.SetFollows(false);
+    form.Chart1->ZoomHorizontal(80001, 90001);
+    QCoreApplication::processEvents();
+    const int x = axis.PixelOfValue(85001);
+    const int y = (form.Chart1->ChartRect().Top + form.Chart1->ChartRect().Bottom) / 2;
+    QTest::mouseClick(form.Chart1, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    ASSERT_TRUE(playback.Playing());
+    wait(100);
+    const std::uint64_t moved = *playback.CursorFrame();
+    EXPECT_GE(moved, 84900u);
+    EXPECT_LT(moved, 85000u + 48000u / 2);
+
+    // Space stops where the sound is; another file stops playing and lets the cursor go.
+    playback.PlayOrStop();
+    EXPECT_FALSE(playback.Playing());
+    EXPECT_GE(*playback.CursorFrame(), moved);
+    const std::string other = dir.Write("other.wav", Wave(1, 2, 16, NoisyFrames(1000)));
+    playback.PlayOrStop();
+    ASSERT_TRUE(playback.Playing());
+    ASSERT_TRUE(form.OpenAtStart(QString::fromStdString(other)));
+    EXPECT_FALSE(playback.Playing());
+    EXPECT_FALSE(playback.CursorFrame().has_value());
 }
 
 } // namespace

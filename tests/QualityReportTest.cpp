@@ -177,7 +177,11 @@ TEST(QualityReport, FloatValuesThatAreNotAudio) {
     EXPECT_EQ(l.Overs, 2u); // 1.5 and infinity
     EXPECT_FALSE(l.BitsInUse);
     EXPECT_EQ(RuleOf(report, "level.float-invalid")->Verdict, vdFail);
+    EXPECT_EQ(RuleOf(report, "level.float-invalid")->Message,
+              "channel 1 holds 1 NaN value and 1 infinite value.");
     EXPECT_EQ(RuleOf(report, "level.float-overs")->Verdict, vdWarn);
+    EXPECT_EQ(RuleOf(report, "level.float-overs")->Message,
+              "channel 1 holds 2 values beyond full scale.");
 }
 
 // However the pass splits the file among its threads, the levels are the same: runs that
@@ -442,6 +446,11 @@ TEST(QualityReport, PolicyReadsItsKeys) {
         {"[1, 2]", 1, "a policy is a JSON object"},
         {"{\"expect\":\n {\"bitsPerSample\": 24.5}}", 2, "whole number"},
         {"{\"expect\": {\"encoding\": \"PCM\"}}", 1, "unknown encoding \"PCM\" (pcm, float, "},
+        {"{\"expect\": {\"loudness\": {\"target\": 3}}}", 1, "\"target\" must be from -100 to 0"},
+        {"{\"thresholds\": {\"clipRunLength\": 0}}", 1, "must be from 1 to 1000000000"},
+        {"{\"expect\": {\"sampleRate\": 48000,\n  \"sampleRate\": 44100}}", 2,
+         "\"sampleRate\" is given twice (first on line 1)"},
+        {"{\"rules\": {},\n\"rules\": {}}", 2, "\"rules\" is given twice"},
     };
     for (const TCase& c : refusals) {
         try {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -124,7 +125,7 @@ TEST(ResultsDatabase, RowsAgreeWithTheJson) {
                                 row.find("|level.clipping|warning|warn|") != std::string::npos);
     EXPECT_TRUE(clipping);
     const TRun csv = Riffdump(dir, {"--db", dir.File("r.db"), "--format", "csv"});
-    EXPECT_EQ(csv.Out.substr(0, 25), "path,size,mtime_ns,status");
+    EXPECT_EQ(csv.Out.substr(0, 30), "path,name,size,mtime_ns,status");
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 5);
 }
 
@@ -174,6 +175,55 @@ TEST(ResultsDatabase, ShardsMergeAndKilledRunsResume) {
             << fraction;
         ExpectSameRows(dir.File("one.db"), db);
     }
+}
+
+// A file is one row whatever name reaches it (relative, with "./", absolute, from another
+// working folder), so a resumed run finds it; a resumed run's exit status counts the files it
+// leaves out by what they gave the run that read them.
+TEST(ResultsDatabase, KeysFilesByWhatTheyAreAndResumesWithTheirVerdicts) {
+    TTempDir dir;
+    WriteFiles(dir, 1, 2000);
+    dir.Write("movie.avi", TWaveBytes("AVI ").Bytes()); // its audio cannot be read: status 2
+    const std::string db = dir.File("r.db");
+    const std::string folder = std::filesystem::path(db).parent_path().string();
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    const std::string sub = std::filesystem::path(folder).filename().string();
+    // riffdump run from `from` with the arguments as shell words.
+    const auto run = [&](const std::string& from, const std::string& words) {
+        return RunProgram("/bin/sh", dir,
+                          {"-c", "cd '" + from + "' && exec '" RIFFDUMP_PATH "' " + words});
+    };
+    const TRun first =
+        run(folder, "--report --db r.db take0.wav ./take0.wav '" + folder + "/take0.wav'");
+    EXPECT_EQ(first.ExitStatus, 0) << first.Err;
+    std::vector<std::string> rows = Rows(db, "files");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rfind(folder + "/take0.wav|" + folder + "/take0.wav|", 0), 0u) << rows[0];
+    EXPECT_EQ(Rows(db, "chunks").size(), 2u);
+
+    struct TCase {
+        const char* Name;
+        std::string From, Words;
+        int ExitStatus;
+        std::size_t StatusLines; // of the files read again
+    } cases[] = {
+        {"another folder, another prefix", parent,
+         "--report --resume --db " + sub + "/r.db ./" + sub + "//take0.wav", 0, 0},
+        {"a failure read", folder, "--report --resume --db r.db take0.wav movie.avi", 2, 2},
+        {"the failure left out", folder, "--report --resume --db r.db take0.wav movie.avi", 2, 0},
+        {"the failure left out, without --report", folder, "--resume --db r.db movie.avi", 1, 0},
+    };
+    for (const TCase& c : cases) {
+        const TRun resumed = run(c.From, c.Words);
+        EXPECT_EQ(resumed.ExitStatus, c.ExitStatus) << c.Name << "\n" << resumed.Err;
+        EXPECT_EQ(std::size_t(std::count(resumed.Err.begin(), resumed.Err.end(), '\n')),
+                  c.StatusLines)
+            << c.Name << "\n"
+            << resumed.Err;
+    }
+    rows = Rows(db, "files");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find("|movie.avi|"), std::string::npos) << rows[0]; // the name as given
 }
 
 TEST(ResultsDatabase, DatabasesThatCannotBeUsedAreRefusedUntouched) {

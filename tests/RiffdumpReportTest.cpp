@@ -151,6 +151,13 @@ TEST(RiffdumpReport, ExitStatusesAndWhatTheySay) {
          missing + ": FAIL (1 rule did not pass)\n  The audio is not measured: No such file or "
                    "directory.\n  fail structure.unreadable (error): No such file or directory.\n",
          ""},
+        {"a file that is not there, under a policy",
+         R"({"expect": {"sampleRate": 48000, "chunks": ["bext"]}, "rules": {"md5.missing": "error"}})",
+         {missing},
+         2,
+         missing + ": FAIL (1 rule did not pass)\n  The audio is not measured: No such file or "
+                   "directory.\n  fail structure.unreadable (error): No such file or directory.\n",
+         ""},
         {"not a WAV file",
          R"({"expect": {"sampleRate": 44100}})",
          {tone, avi},
@@ -186,6 +193,45 @@ TEST(RiffdumpReport, ExitStatusesAndWhatTheySay) {
     const TRun noReport = Riffdump(dir, {"--policy", policy, tone});
     EXPECT_EQ(noReport.ExitStatus, 2);
     EXPECT_EQ(noReport.Err.rfind("riffdump: --policy needs --report\n", 0), 0u) << noReport.Err;
+}
+
+// A report judges the file as its format says: its status line, the JSON's status and the
+// files table's status follow that reading, while the log's reader's status, where it differs,
+// is said as what it is (logStatus).
+TEST(RiffdumpReport, StatusIsThatOfTheReadingJudged) {
+    TTempDir dir;
+    // An odd-sized chunk with its pad byte: the log's reader reads the next header a byte off.
+    TBytes odd = {'a', 'b', 'c', 0};
+    const std::string padded = dir.Write("padded.wav", TWaveBytes()
+                                                           .Chunk("bext", odd, 3)
+                                                           .Chunk("fmt ", TWaveBytes::Format())
+                                                           .Chunk("data", Tone().Data)
+                                                           .Bytes());
+    const std::string corpora = CORPORA_DIR;
+    struct TCase {
+        std::string File, LogStatus;
+    } cases[] = {
+        {padded, "wsBadChunkSize"},
+        {corpora + "/scipy/test-44100Hz-le-1ch-4bytes-rf64.wav", "wsNotWave"},
+        {corpora + "/scipy/test-44100Hz-be-1ch-4bytes.wav", "wsNotWave"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        if (!std::filesystem::exists(c.File))
+            continue;
+        const TRun text = Riffdump(dir, {"--report", c.File});
+        EXPECT_EQ(text.ExitStatus, 0) << text.Err;
+        EXPECT_EQ(text.Err.rfind(c.File + ": wsOk\n" + c.File + ": logStatus " + c.LogStatus, 0),
+                  0u)
+            << text.Err;
+        const QJsonObject json = JsonLine(Riffdump(dir, {"--json", "--report", c.File}).Out);
+        EXPECT_EQ(json["status"].toString(), "wsOk");
+        EXPECT_EQ(json["logStatus"].toString().toStdString(), c.LogStatus);
+        const std::string csv = Riffdump(dir, {"--format", "csv", "--report", c.File}).Out;
+        EXPECT_NE(csv.find(",wsOk,," + c.LogStatus + ","), std::string::npos) << csv;
+        // Without a report the log's reader's status is the file's.
+        EXPECT_EQ(Riffdump(dir, {c.File}).Err.rfind(c.File + ": " + c.LogStatus + "\n", 0), 0u);
+    }
 }
 
 // --json --report: the report object with each of its members, the digest that of the data
@@ -285,8 +331,14 @@ TEST(RiffdumpReport, JsonReportHoldsEveryMember) {
     const std::size_t loud = text.find("  Loudness: integrated ");
     ASSERT_NE(loud, std::string::npos) << text;
     const std::string line = text.substr(loud, text.find('\n', loud) - loud);
-    for (const char* unit : {" LUFS, range ", " LU, momentary max ", " LUFS, short-term max "})
+    // A second of tone has no loudness range: it is said, not given as 0.
+    for (const char* unit :
+         {" LUFS, range none (shorter than 3 s), momentary max ", " LUFS, short-term max "})
         EXPECT_NE(line.find(unit), std::string::npos) << line;
+    EXPECT_TRUE(JsonLine(Riffdump(dir, {"--json", "--report", masked}).Out)["report"]
+                    .toObject()["loudness"]
+                    .toObject()["range"]
+                    .isNull());
     EXPECT_EQ(line.substr(line.size() - 5), " LUFS") << line;
 }
 

@@ -368,15 +368,15 @@ TEST(Riffdump, SalvageExportsTheFramesOfACutFileOnlyWhenAsked) {
     EXPECT_EQ(plain.ExitStatus, 1);
     EXPECT_EQ(plain.Err,
               cut + ": wsFailed\n" + cut +
-                  ": The data chunk declares 2147479552 bytes but the file ends after 8.\n");
+                  ": The data chunk declares 2,147,479,552 bytes but the file ends after 52.\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("cut_out.dat")));
 
     const TRun salvaged = Riffdump(dir, {"--export", "--salvage", cut});
     EXPECT_EQ(salvaged.ExitStatus, 1);
     EXPECT_EQ(salvaged.Out, plain.Out);
     EXPECT_EQ(salvaged.Err, cut + ": wsFailed\n" + cut +
-                                ": the data chunk declares 2147479552 bytes but "
-                                "the file ends after 8; the 2 frames present were exported\n");
+                                ": the data chunk declares 2147479552 bytes, of which the "
+                                "file holds 8; the 2 frames present were exported\n");
     EXPECT_EQ(TTempDir::Read(dir.File("cut_out.dat")), " 1 2\r\n 3 4\r\n");
 }
 

@@ -261,7 +261,7 @@ void TChunkWalk::TakeData(std::uint64_t body, std::uint64_t declared, bool place
     } else if (declared > present) {
         Facts.DataSize = present;
         Facts.Problem("The data chunk declares " + Number(declared) +
-                      " bytes but the file ends after " + Number(present) +
+                      " bytes but the file ends after " + Number(Facts.FileSize) +
                       "; the frames present are taken.");
     } else {
         Facts.DataSize = declared;
@@ -343,7 +343,7 @@ void TChunkWalk::Run() {
             }
         } else if (declared > room) {
             Facts.Problem("The " + Quoted(IdText(header)) + " chunk declares " + Number(declared) +
-                          " bytes but the file ends after " + Number(room) + ".");
+                          " bytes but the file ends after " + Number(Facts.FileSize) + ".");
             if (IdIs(header, "fmt ") && !FormatSeen) {
                 FormatSeen = true;
                 Facts.HasFormat = true;

@@ -56,14 +56,14 @@ std::string NumberLine(const char* label, long long value) {
 // bytes that are really there, so a few bytes declaring gigabytes cost nothing. A file's size
 // is known up front; a stream's block grows as its bytes arrive.
 // Ends the read of a data chunk whose body has Info.DataSize of its `size` bytes: a read that
-// failed there when the file ends inside it.
-void EndDataBody(TWaveInfo& Info, std::uint32_t size) {
+// failed there when the file ends inside it. The file's read position is then its end: its size.
+void EndDataBody(const TWaveSource& file, TWaveInfo& Info, std::uint32_t size) {
     if (Info.DataSize < size) {
         Info.DataCutShort = true;
         Info.DeclaredDataSize = size;
         throw TReadError("data chunk runs past the end of the file", {},
-                         "The data chunk declares " + std::to_string(size) +
-                             " bytes but the file ends after " + std::to_string(Info.DataSize) +
+                         "The data chunk declares " + GroupedDigits(size) +
+                             " bytes but the file ends after " + GroupedDigits(file.Offset()) +
                              ".");
     }
 }
@@ -71,7 +71,7 @@ void EndDataBody(TWaveInfo& Info, std::uint32_t size) {
 // Passes over the data chunk's body without keeping it, counting the bytes that are there.
 void PassDataBody(TWaveSource& file, TWaveInfo& Info, std::uint32_t size) {
     Info.DataSize = file.Skip(size);
-    EndDataBody(Info, size);
+    EndDataBody(file, Info, size);
 }
 
 void CopyDataBody(TWaveSource& file, TWaveInfo& Info, std::uint32_t size,
@@ -116,7 +116,7 @@ void CopyDataBody(TWaveSource& file, TWaveInfo& Info, std::uint32_t size,
         block.SetSize(got);
     }
     Info.DataSize = block.Size();
-    EndDataBody(Info, size);
+    EndDataBody(file, Info, size);
 }
 
 // Notes what the walk meets, where the caller asked for it.

@@ -4,8 +4,9 @@
 # --resume (the killed task's finished files are not read again), and the merged database is
 # what one riffdump over the whole list writes.
 # Usage: slurm_audit.sh SLURM_AUDIT RIFFDUMP MAKE_DEMO_WAV
-# Exits 77 (skipped) only where a cluster cannot be started: not root, or Slurm, munge or
-# sqlite3 not installed (scripts/setup installs them).
+# Exits 77 (skipped) only where a cluster cannot be started: not root, Slurm, munge or sqlite3
+# not installed (scripts/setup installs them), or a machine whose slurmd cannot run (a container
+# or chroot without a cgroup filesystem). A fault of slurm-audit or riffdump still fails it.
 set -euo pipefail
 slurm_audit="$1"
 riffdump="$2"
@@ -109,7 +110,15 @@ EOF
 unset "${!SLURM_@}"
 export SLURM_CONF="$work/slurm.conf"
 slurmctld || { show_logs; fail "slurmctld did not start"; }
-slurmd || { show_logs; fail "slurmd did not start"; }
+# slurmd needs the kernel's cgroup filesystem; a container without one is the machine's limit,
+# said as the reason for skipping, not a fault of the audit.
+if ! slurmd 2>"$work/log/slurmd.start"; then
+  limit="$(cat "$work/log/slurmd.start" "$work/log/slurmd.log" 2>/dev/null |
+    grep -i -m 1 -e 'No filesystem mounted on /sys/fs/cgroup' -e 'cgroup.* not mounted' || true)"
+  [ -z "$limit" ] || skip "slurmd cannot run on this machine (no cgroup filesystem): ${limit#*error: }"
+  show_logs
+  fail "slurmd did not start"
+fi
 for _ in $(seq 100); do
   [ "$(sinfo -h -n "$node" -o %t 2>/dev/null)" = idle ] && break
   sleep 0.2
@@ -119,7 +128,7 @@ done
 # A collection in a folder with a space in its name: good files that differ in their audio,
 # cut, empty and foreign files, and one FIFO last in the list that holds its task while a
 # feeder trickles a file into it.
-audit="$work/an audit"
+audit="$work/an audit at 100%"
 mkdir -p "$audit/wav"
 "$make_demo" "$audit/demo.wav"
 : >"$audit/list"

@@ -10,6 +10,9 @@
 
 #include "cli/FileDump.h"
 #include "cli/ReportJson.h"
+#include "edit/EditPlan.h"
+#include "edit/LayoutCheck.h"
+#include "edit/RepairPlan.h"
 #include "meta/MetadataText.h"
 #include "report/Policy.h"
 #include "report/QualityReport.h"
@@ -138,6 +141,45 @@ bool FuzzChunkTree(const TAudioFile& file, std::size_t size) {
     return BodiesInFile(tree, size);
 }
 
+// An edit of the input (forced, so that broken files are planned too) and a repair of it,
+// each written into memory and read back: the new file holds the chunks and audio meant, and
+// a repaired file has nothing left to repair.
+bool FuzzEdit(const TAudioFile& file) {
+    const std::uint8_t* bytes = file.Bytes->Data();
+    const std::uint64_t size = file.Bytes->Size();
+    const TBytesReader source{-1, bytes, size};
+    const auto writtenHolds = [&](const TChunkLayout& layout, const TBytes& written) {
+        const TAudioFile back = AudioFileOf(TFileBytes::Copy(written.data(), written.size()));
+        return CheckWrittenFile(back, {-1, written.data(), written.size()}, layout, source).empty();
+    };
+    std::string problem;
+    std::vector<TFieldEdit> edits = {*ParseSetting("bext.Description=fuzz", problem),
+                                     *ParseSetting("INFO.INAM=fuzz", problem)};
+    TEditOptions options;
+    options.Force = true;
+    options.MostRiffBytes = size; // large files become RF64 too
+    const TEditPlan plan = PlanEdit(file, edits, options);
+    if (plan.Refusals.empty() && plan.Changed) {
+        TBytes written;
+        if (plan.InPlace) {
+            written.assign(bytes, bytes + size);
+            std::copy(plan.Header.begin(), plan.Header.end(), written.begin());
+        } else {
+            written = LayoutBytes(plan.Layout, bytes, size);
+        }
+        if (!writtenHolds(plan.Layout, written))
+            return false;
+    }
+    const TRepairPlan repair = PlanRepair(file, size);
+    if (!repair.Refusal.empty() || repair.Changes.empty())
+        return true;
+    const TBytes repaired = LayoutBytes(repair.Layout, bytes, size);
+    if (!writtenHolds(repair.Layout, repaired))
+        return false;
+    const TAudioFile again = AudioFileOf(TFileBytes::Copy(repaired.data(), repaired.size()));
+    return PlanRepair(again, repaired.size()).Changes.empty();
+}
+
 // Whether two readings of the same bytes say the same.
 bool SameFacts(const TAudioFacts& a, const TAudioFacts& b) {
     return a.IsWave == b.IsWave && a.Decodable == b.Decodable && a.Frames == b.Frames &&
@@ -159,6 +201,8 @@ bool FuzzReadAudioFile(const std::uint8_t* data, std::size_t size, const std::st
     if (!FuzzChunkTree(inMemory, size))
         return false;
     if (!FuzzQualityReport(inMemory, data, size))
+        return false;
+    if (!FuzzEdit(inMemory))
         return false;
     const TAudioFile mapped = OpenAudioFile(fileName, false);
     if (!SameFacts(mapped.Facts, facts))

@@ -59,9 +59,11 @@ class TSoundServer {
             int status = 0;
             if (waitpid(Pid, &status, WNOHANG) == Pid) {
                 Pid = -1;
+                const std::string log = TTempDir::Read(Dir.File("server.log"));
                 Why = WIFEXITED(status) && WEXITSTATUS(status) == 127
                           ? "pulseaudio is not installed"
-                          : "pulseaudio did not start: " + TTempDir::Read(Dir.File("server.log"));
+                          : "pulseaudio did not start: " + log;
+                OurFault = ScriptRefused(log);
                 return;
             }
             if (std::filesystem::exists(Socket()) && std::filesystem::exists(fifo))
@@ -87,8 +89,11 @@ class TSoundServer {
     TSoundServer(const TSoundServer&) = delete;
     TSoundServer& operator=(const TSoundServer&) = delete;
 
-    // Empty when the server runs; else why it cannot run on this machine.
+    // Empty when the server runs; else why it does not.
     const std::string& Problem() const { return Why; }
+    // Whether it does not run for a fault of the test's own (the server refused the script
+    // that sets up its sink) rather than a limit of the machine.
+    bool ProblemIsOurs() const { return OurFault; }
     // For PULSE_SERVER.
     std::string Address() const { return "unix:" + Socket(); }
     // Everything the sink has played so far (silence included).
@@ -109,6 +114,16 @@ class TSoundServer {
     }
 
   private:
+    // The server's own words for a script it cannot take: a command it does not know, a
+    // module that does not load with the arguments given.
+    static bool ScriptRefused(const std::string& log) {
+        for (const char* said :
+             {"Unknown command", "Module load failed", "Failed to load module", "Failed to parse"})
+            if (log.find(said) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool OurFault = false;
     std::string Socket() const { return Dir.File("native"); }
     void Capture() {
         std::vector<std::uint8_t> buffer(65536);
