@@ -62,16 +62,23 @@ class TTransforms {
     fftw_plan Forward = nullptr, Backward = nullptr;
 };
 
+// A file whose first `Channels` channels are mixed for aligning: the channels both files have,
+// so that a mono B aligns with the left channel of a stereo A.
+struct TMixed {
+    const TComparedFile& File;
+    int Channels;
+};
+
 // The mix of frames first..first+count-1, a part at a time, so that memory stays bounded
 // whatever the channels.
-void ReadMix(const TComparedFile& file, std::int64_t first, std::size_t count, double* out) {
-    TFrameValues values(*file.Samples);
-    const std::size_t part =
-        std::max<std::size_t>(1024, (std::size_t(1) << 18) / std::size_t(file.Samples->Channels()));
+void ReadMix(const TMixed& file, std::int64_t first, std::size_t count, double* out) {
+    TFrameValues values(*file.File.Samples);
+    const std::size_t part = std::max<std::size_t>(
+        1024, (std::size_t(1) << 18) / std::size_t(file.File.Samples->Channels()));
     for (std::size_t done = 0; done < count; done += part) {
         const std::size_t n = std::min(part, count - done);
         values.Read(first + std::int64_t(done), n);
-        values.Mix(out + done);
+        values.Mix(out + done, file.Channels);
     }
 }
 
@@ -123,7 +130,7 @@ std::vector<double> BoxSums(const double* values, std::size_t count, std::int64_
 // coarse offset (in steps of `factor` frames) within -maxOffset..maxOffset frames. The
 // correlation c(k) = sum over n of x(n) y(k + n) is taken a block of B at a time; a block of
 // `size` coarse values gives size - length + 1 offsets.
-std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TComparedFile& b,
+std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TMixed& b,
                                                          const std::vector<double>& excerpt,
                                                          std::int64_t start, std::int64_t maxOffset,
                                                          std::int64_t factor) {
@@ -172,8 +179,8 @@ std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TComparedFile& b,
 
 // The offset within `reach` frames of `around` where B's values correlate best with A's
 // excerpt, frame by frame.
-std::int64_t FinePeak(const TComparedFile& b, const std::vector<double>& excerpt,
-                      std::int64_t start, std::int64_t around, std::int64_t reach) {
+std::int64_t FinePeak(const TMixed& b, const std::vector<double>& excerpt, std::int64_t start,
+                      std::int64_t around, std::int64_t reach) {
     const std::size_t length = excerpt.size();
     std::vector<double> y(length + 2 * std::size_t(reach));
     ReadMix(b, start + around - reach, y.size(), y.data());
@@ -214,8 +221,8 @@ namespace {
 
 // Searches with A's excerpt from frame `start`: the candidate whose values follow it best over
 // the frames B has there, nearer 0 on a tie.
-TOffsetFound SearchFrom(const TComparedFile& b, const std::vector<double>& excerpt,
-                        std::int64_t start, std::int64_t maxOffset) {
+TOffsetFound SearchFrom(const TMixed& b, const std::vector<double>& excerpt, std::int64_t start,
+                        std::int64_t maxOffset) {
     const std::size_t length = excerpt.size();
     std::vector<std::pair<std::int64_t, double>> candidates = {{0, 0}};
     if (maxOffset > 0) {
@@ -224,7 +231,7 @@ TOffsetFound SearchFrom(const TComparedFile& b, const std::vector<double>& excer
             candidates.emplace_back(FinePeak(b, excerpt, start, coarse * factor, 2 * factor),
                                     score);
     }
-    const std::int64_t framesB = std::int64_t(b.Samples->Frames());
+    const std::int64_t framesB = std::int64_t(b.File.Samples->Frames());
     // Too few frames of B under the excerpt say nothing either way.
     const std::int64_t fewest = std::min<std::int64_t>(std::int64_t(length), framesB) / 4 + 1;
     TOffsetFound found;
@@ -258,11 +265,13 @@ TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::i
 
     // A few places of A, loudest first (silence aligns with anything); where the loudest lies
     // outside B (a B cut from A), the next may not.
+    const int common = std::min(a.Samples->Channels(), b.Samples->Channels());
+    const TMixed mixA{a, common}, mixB{b, common};
     std::vector<std::pair<double, std::int64_t>> places;
     std::vector<double> mix(length);
     for (int k = 0; k < Places; ++k) {
         const std::int64_t at = std::int64_t((framesA - length) * std::uint64_t(k) / (Places - 1));
-        ReadMix(a, at, length, mix.data());
+        ReadMix(mixA, at, length, mix.data());
         double energy = 0;
         for (double v : mix)
             energy += v * v;
@@ -278,8 +287,8 @@ TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::i
         return {0, true};
     for (std::size_t k = 0; k < std::min<std::size_t>(places.size(), ExcerptsTried); ++k) {
         const std::int64_t start = places[k].second;
-        ReadMix(a, start, length, mix.data());
-        const TOffsetFound found = SearchFrom(b, mix, start, maxOffset);
+        ReadMix(mixA, start, length, mix.data());
+        const TOffsetFound found = SearchFrom(mixB, mix, start, maxOffset);
         if (found.Aligned)
             return found;
     }

@@ -118,6 +118,14 @@ TEST(CompareFiles, TableOfPairs) {
              EXPECT_EQ(r.FramesOnlyInB, 0u);
              EXPECT_EQ(r.RegionCount, 0u);
          }},
+        {"A's first channel alone, later",
+         [](const TSignal& s) { return SignalWave({Shifted(s, 300)[0]}, feInt16, Rate); }, false,
+         300,
+         [](const TCompareResult& r) {
+             ASSERT_EQ(r.Channels.size(), 1u); // the channels both have
+             EXPECT_EQ(r.Channels[0].DifferingSamples, 0u);
+             EXPECT_EQ(r.ChannelsB, 1);
+         }},
         {"a -0.1 dB copy as float",
          [](const TSignal& s) {
              return SignalWave(Scaled(s, std::pow(10, -0.1 / 20)), feFloat32, Rate);
