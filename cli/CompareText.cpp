@@ -44,7 +44,11 @@ std::string CompareText(const TCompareResult& r) {
         out += "Note: " + note + "\n";
     if (r.ValuesCompared) {
         out += "Offset: " + Signed(r.OffsetFrames) + " frames (" + Fixed(r.OffsetSeconds(), 6) +
-               " s, " + (r.OffsetSource == osGiven ? "given" : "found") + "): B's frame " +
+               " s, " +
+               (r.OffsetSource == osGiven      ? "given"
+                : r.OffsetSource == osSearched ? "found"
+                                               : "frame by frame") +
+               "): B's frame " +
                GroupedDigits(std::uint64_t(std::max<std::int64_t>(0, r.OffsetFrames))) +
                " holds A's frame " +
                GroupedDigits(std::uint64_t(std::max<std::int64_t>(0, -r.OffsetFrames))) + "\n";

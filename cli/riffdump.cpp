@@ -94,6 +94,8 @@ constexpr const char* Usage =
     "                     their files would have written it\n"
     "  --compare A B      compare the audio of two files as values (see --compare --help)\n"
     "  --compare-dirs DIR_A DIR_B  compare the WAV files of two folders pair by pair\n"
+    "  --offset FRAMES    with --compare: B's frame FRAMES + n holds A's frame n\n"
+    "  --max-offset SECONDS  with --compare: look for the offset this far (60 by default)\n"
     "  --                 take every later argument as a FILE, even one that starts with -\n"
     "  -h, --help         show this text\n"
     "  --version          show the version\n"
@@ -226,6 +228,8 @@ int main(int argc, char* argv[]) {
             options.PolicyFile = policy;
         } else if (argument == "--json") {
             options.Dump.Json = true;
+        } else if (argument == "--offset" || argument == "--max-offset") {
+            return UsageError(argument + " needs --compare");
         } else if (takes("--db")) {
             if (value == nullptr || *value == '\0')
                 return UsageError("--db needs a FILE");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "compare/ChannelOrder.h"
 #include "compare/ChunkDifferences.h"
@@ -101,8 +102,10 @@ TCompareResult CompareFiles(const std::string& pathA, const std::string& pathB,
     if (options.Offset) {
         result.OffsetFrames = *options.Offset;
         result.OffsetSource = osGiven;
+    } else if (!(options.MaxOffsetSeconds > 0)) {
+        result.OffsetSource = osNone; // frame by frame, as asked
     } else {
-        const double most = std::max(0.0, options.MaxOffsetSeconds) * result.RateA;
+        const double most = options.MaxOffsetSeconds * result.RateA;
         const TOffsetFound found = SearchOffset(*a, *b, std::int64_t(std::min(most, 9.0e15)));
         result.OffsetFrames = found.Offset;
         result.OffsetSource = osSearched;
@@ -130,9 +133,12 @@ TCompareResult CompareFiles(const std::string& pathA, const std::string& pathB,
                 result.ChannelOrder = *order;
             }
         }
-        if (!aligned)
-            result.Notes.push_back("No offset within " + std::to_string(options.MaxOffsetSeconds) +
+        if (!aligned) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", options.MaxOffsetSeconds);
+            result.Notes.push_back(std::string("No offset within ") + seconds +
                                    " s aligns B with A: the files are compared frame by frame.");
+        }
     }
     result.SameAudio = sameRate && !differs && result.ChannelsA == result.ChannelsB &&
                        result.FramesOnlyInA == 0 && result.FramesOnlyInB == 0;

@@ -49,7 +49,7 @@ struct TMetadataDifference {
 };
 
 enum TOffsetSource : std::uint8_t {
-    osNone,     // not compared (rates differ), or nothing to align
+    osNone,     // frame by frame (--max-offset 0), or the values not compared (rates differ)
     osGiven,    // --offset
     osSearched, // found by cross-correlation and confirmed over the overlap
 };

@@ -38,9 +38,9 @@ void TFrameValues::Read(std::int64_t first, std::size_t count) {
     }
 }
 
-void TFrameValues::Mix(double* out) const {
+void TFrameValues::Mix(double* out, int channels) const {
     std::fill(out, out + Count, 0.0);
-    for (int c = 0; c < Samples.Channels(); ++c) {
+    for (int c = 0; c < std::min(channels, Samples.Channels()); ++c) {
         const double* in = Channel(c);
         for (std::size_t i = 0; i < Count; ++i)
             out[i] += std::isfinite(in[i]) ? in[i] : 0.0; // a NaN would spread through a transform

@@ -19,9 +19,9 @@ class TFrameValues {
         return Values.data() + std::size_t(channel) * Count;
     }
     std::size_t Frames() const { return Count; }
-    // The sum of every channel at each frame (NaN and infinities as 0), into `out` (Frames()
-    // values), for aligning files.
-    void Mix(double* out) const;
+    // The sum of the first `channels` channels at each frame (NaN and infinities as 0), into
+    // `out` (Frames() values), for aligning files.
+    void Mix(double* out, int channels) const;
 
   private:
     const TAudioSamples& Samples;

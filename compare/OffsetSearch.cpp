@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t ExcerptFrames = 65536; // a second or so at the usual rates
 constexpr int Places = 16;                   // places of A looked at for the loudest excerpt
+constexpr std::size_t ExcerptsTried = 3;     // the loudest places searched from, in turn
 constexpr std::size_t Candidates = 8;        // offsets checked on the values
 constexpr std::int64_t SamePeak = 4;         // coarse offsets closer than this are one peak
 constexpr std::int64_t Decimation = 8;       // frames to a value of the coarse correlation
@@ -60,16 +62,30 @@ class TTransforms {
     fftw_plan Forward = nullptr, Backward = nullptr;
 };
 
-void ReadMix(const TComparedFile& file, std::int64_t first, std::size_t count, double* out) {
-    TFrameValues values(*file.Samples);
-    values.Read(first, count);
-    values.Mix(out);
+// A file whose first `Channels` channels are mixed for aligning: the channels both files have,
+// so that a mono B aligns with the left channel of a stereo A.
+struct TMixed {
+    const TComparedFile& File;
+    int Channels;
+};
+
+// The mix of frames first..first+count-1, a part at a time, so that memory stays bounded
+// whatever the channels.
+void ReadMix(const TMixed& file, std::int64_t first, std::size_t count, double* out) {
+    TFrameValues values(*file.File.Samples);
+    const std::size_t part = std::max<std::size_t>(
+        1024, (std::size_t(1) << 18) / std::size_t(file.File.Samples->Channels()));
+    for (std::size_t done = 0; done < count; done += part) {
+        const std::size_t n = std::min(part, count - done);
+        values.Read(first + std::int64_t(done), n);
+        values.Mix(out + done, file.Channels);
+    }
 }
 
 // How little of y a scaled x leaves: 1 - r^2, 0 for a scaled copy, 1 for no relation.
-double FitResidual(const std::vector<double>& x, const std::vector<double>& y) {
+double FitResidual(const double* x, const double* y, std::size_t count) {
     double xx = 0, xy = 0, yy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         xx += x[i] * x[i];
         xy += x[i] * y[i];
         yy += y[i] * y[i];
@@ -114,7 +130,7 @@ std::vector<double> BoxSums(const double* values, std::size_t count, std::int64_
 // coarse offset (in steps of `factor` frames) within -maxOffset..maxOffset frames. The
 // correlation c(k) = sum over n of x(n) y(k + n) is taken a block of B at a time; a block of
 // `size` coarse values gives size - length + 1 offsets.
-std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TComparedFile& b,
+std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TMixed& b,
                                                          const std::vector<double>& excerpt,
                                                          std::int64_t start, std::int64_t maxOffset,
                                                          std::int64_t factor) {
@@ -163,8 +179,8 @@ std::vector<std::pair<std::int64_t, double>> CoarsePeaks(const TComparedFile& b,
 
 // The offset within `reach` frames of `around` where B's values correlate best with A's
 // excerpt, frame by frame.
-std::int64_t FinePeak(const TComparedFile& b, const std::vector<double>& excerpt,
-                      std::int64_t start, std::int64_t around, std::int64_t reach) {
+std::int64_t FinePeak(const TMixed& b, const std::vector<double>& excerpt, std::int64_t start,
+                      std::int64_t around, std::int64_t reach) {
     const std::size_t length = excerpt.size();
     std::vector<double> y(length + 2 * std::size_t(reach));
     ReadMix(b, start + around - reach, y.size(), y.data());
@@ -201,35 +217,13 @@ bool SameValues(const TComparedFile& a, const TComparedFile& b, std::int64_t fir
 
 } // namespace
 
-TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::int64_t maxOffset) {
-    const std::uint64_t framesA = a.Samples->Frames(), framesB = b.Samples->Frames();
-    if (framesA == 0 || framesB == 0)
-        return {};
-    const std::size_t length = std::size_t(std::min<std::uint64_t>(ExcerptFrames, framesA));
+namespace {
 
-    // The loudest of a few excerpts of A: silence aligns with anything.
-    std::vector<double> excerpt(length), mix(length);
-    std::int64_t start = 0;
-    double loudest = 0;
-    for (int k = 0; k < Places; ++k) {
-        const std::int64_t at = std::int64_t((framesA - length) * std::uint64_t(k) / (Places - 1));
-        ReadMix(a, at, length, mix.data());
-        double energy = 0;
-        for (double v : mix)
-            energy += v * v;
-        if (energy > loudest) {
-            loudest = energy;
-            start = at;
-            excerpt = mix;
-        }
-        if (framesA == length)
-            break;
-    }
-    if (!(loudest > 0))
-        return {};
-    if (SameValues(a, b, start, length))
-        return {0, true};
-
+// Searches with A's excerpt from frame `start`: the candidate whose values follow it best over
+// the frames B has there, nearer 0 on a tie.
+TOffsetFound SearchFrom(const TMixed& b, const std::vector<double>& excerpt, std::int64_t start,
+                        std::int64_t maxOffset) {
+    const std::size_t length = excerpt.size();
     std::vector<std::pair<std::int64_t, double>> candidates = {{0, 0}};
     if (maxOffset > 0) {
         const std::int64_t factor = length >= 8 * 1024 ? Decimation : 1;
@@ -237,13 +231,21 @@ TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::i
             candidates.emplace_back(FinePeak(b, excerpt, start, coarse * factor, 2 * factor),
                                     score);
     }
-
-    // The candidate whose values follow A's excerpt best; nearer 0 on a tie.
+    const std::int64_t framesB = std::int64_t(b.File.Samples->Frames());
+    // Too few frames of B under the excerpt say nothing either way.
+    const std::int64_t fewest = std::min<std::int64_t>(std::int64_t(length), framesB) / 4 + 1;
     TOffsetFound found;
     double best = UnrelatedResidual;
+    std::vector<double> mix(length);
     for (const auto& [offset, score] : candidates) {
-        ReadMix(b, start + offset, length, mix.data());
-        const double residual = FitResidual(excerpt, mix);
+        const std::int64_t from = std::max<std::int64_t>(0, -(start + offset));
+        const std::int64_t to =
+            std::min<std::int64_t>(std::int64_t(length), framesB - (start + offset));
+        if (to - from < fewest)
+            continue;
+        ReadMix(b, start + offset + from, std::size_t(to - from), mix.data());
+        const double residual =
+            FitResidual(excerpt.data() + from, mix.data(), std::size_t(to - from));
         if (residual < best ||
             (residual == best && found.Aligned && std::llabs(offset) < std::llabs(found.Offset))) {
             best = residual;
@@ -251,4 +253,44 @@ TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::i
         }
     }
     return found;
+}
+
+} // namespace
+
+TOffsetFound SearchOffset(const TComparedFile& a, const TComparedFile& b, std::int64_t maxOffset) {
+    const std::uint64_t framesA = a.Samples->Frames(), framesB = b.Samples->Frames();
+    if (framesA == 0 || framesB == 0)
+        return {};
+    const std::size_t length = std::size_t(std::min<std::uint64_t>(ExcerptFrames, framesA));
+
+    // A few places of A, loudest first (silence aligns with anything); where the loudest lies
+    // outside B (a B cut from A), the next may not.
+    const int common = std::min(a.Samples->Channels(), b.Samples->Channels());
+    const TMixed mixA{a, common}, mixB{b, common};
+    std::vector<std::pair<double, std::int64_t>> places;
+    std::vector<double> mix(length);
+    for (int k = 0; k < Places; ++k) {
+        const std::int64_t at = std::int64_t((framesA - length) * std::uint64_t(k) / (Places - 1));
+        ReadMix(mixA, at, length, mix.data());
+        double energy = 0;
+        for (double v : mix)
+            energy += v * v;
+        if (energy > 0)
+            places.emplace_back(energy, at);
+        if (framesA == length)
+            break;
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    if (places.empty())
+        return {};
+    if (SameValues(a, b, places[0].second, length))
+        return {0, true};
+    for (std::size_t k = 0; k < std::min<std::size_t>(places.size(), ExcerptsTried); ++k) {
+        const std::int64_t start = places[k].second;
+        ReadMix(mixA, start, length, mix.data());
+        const TOffsetFound found = SearchFrom(mixB, mix, start, maxOffset);
+        if (found.Aligned)
+            return found;
+    }
+    return {};
 }

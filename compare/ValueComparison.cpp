@@ -26,6 +26,8 @@ std::size_t BlockFrames(int channels) {
     return std::max<std::size_t>(1024, (std::size_t(1) << 18) / std::size_t(std::max(channels, 1)));
 }
 
+constexpr std::size_t ByteBlock = std::size_t(1) << 18;
+
 // Adds A's squares over frames that are the same in both files (B's values are A's there).
 void AddEqualFrames(const TComparedFile& a, std::uint64_t first, std::uint64_t count, int channels,
                     std::vector<double>& sumAA, TGainSums& gain) {
@@ -70,7 +72,10 @@ TValueComparison CompareValues(const TComparedFile& a, const TComparedFile& b, s
     // are kept so that A's level and the gain fit can take them in afterwards, if needed.
     bool found = false;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> skipped;
-    const std::size_t block = BlockFrames(std::max(a.Samples->Channels(), b.Samples->Channels()));
+    // Blocks of bytes that stay in the cache between their reading and their comparing.
+    const std::size_t block =
+        byBytes ? std::max<std::size_t>(1, ByteBlock / frameBytes)
+                : BlockFrames(std::max(a.Samples->Channels(), b.Samples->Channels()));
     for (std::uint64_t done = 0; done < count;) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(block, count - done));
         const std::uint64_t frame = first + done;

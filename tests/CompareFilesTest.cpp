@@ -105,6 +105,27 @@ TEST(CompareFiles, TableOfPairs) {
         {"offset +30.5 s",
          [](const TSignal& s) { return SignalWave(Shifted(s, 244000), feInt16, Rate); }, false,
          244000, [](const TCompareResult& r) { EXPECT_DOUBLE_EQ(r.OffsetSeconds(), 30.5); }},
+        {"an excerpt of A",
+         [](const TSignal& s) {
+             TSignal part = Shifted(s, -16000);
+             for (auto& channel : part)
+                 channel.resize(8000);
+             return SignalWave(part, feInt16, Rate);
+         },
+         false, -16000,
+         [](const TCompareResult& r) {
+             EXPECT_EQ(r.FramesOnlyInA, Frames - 8000);
+             EXPECT_EQ(r.FramesOnlyInB, 0u);
+             EXPECT_EQ(r.RegionCount, 0u);
+         }},
+        {"A's first channel alone, later",
+         [](const TSignal& s) { return SignalWave({Shifted(s, 300)[0]}, feInt16, Rate); }, false,
+         300,
+         [](const TCompareResult& r) {
+             ASSERT_EQ(r.Channels.size(), 1u); // the channels both have
+             EXPECT_EQ(r.Channels[0].DifferingSamples, 0u);
+             EXPECT_EQ(r.ChannelsB, 1);
+         }},
         {"a -0.1 dB copy as float",
          [](const TSignal& s) {
              return SignalWave(Scaled(s, std::pow(10, -0.1 / 20)), feFloat32, Rate);
