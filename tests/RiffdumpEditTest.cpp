@@ -88,7 +88,7 @@ TEST(RiffdumpEdit, FilesThatCannotBeWrittenAreLeftAsTheyWere) {
         {"broken",
          [](const TTempDir& dir) {
              TBytes bytes = Small();
-             bytes.resize(bytes.size() - 2);
+             bytes.erase(bytes.end() - 2, bytes.end());
              return dir.Write("cut.wav", bytes);
          },
          "Repair it first"},
