@@ -1,10 +1,8 @@
 #include "edit/LayoutCheck.h"
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "wave/AudioFile.h"
@@ -30,54 +28,15 @@ bool TBytesReader::Read(std::uint64_t offset, std::uint8_t* out, std::size_t siz
 namespace {
 
 constexpr std::size_t BlockBytes = std::size_t(8) << 20;
-constexpr std::uint64_t ParallelBytes = std::uint64_t(64) << 20;
-
-void Populate(const std::uint8_t* bytes, std::size_t size) {
-#ifdef MADV_POPULATE_READ
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = std::uintptr_t(bytes) / page * page;
-    madvise(reinterpret_cast<void*>(start), std::uintptr_t(bytes) + size - start,
-            MADV_POPULATE_READ); // a hint: without it the pages fault in as they are read
-#else
-    (void)bytes;
-    (void)size;
-#endif
-}
-
-// Whether two mapped ranges hold the same bytes, their pages mapped in bulk ahead of the
-// comparison rather than one fault at a time.
-bool SameMapped(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t size) {
-    for (std::uint64_t done = 0; done < size;) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(size - done, BlockBytes));
-        Populate(a + done, n);
-        Populate(b + done, n);
-        if (std::memcmp(a + done, b + done, n) != 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // Whether `size` bytes at `at` of one reader equal those at `from` of the other.
 bool SameBytes(const TBytesReader& a, std::uint64_t at, const TBytesReader& b, std::uint64_t from,
                std::uint64_t size) {
-    // Both mapped: compared where they lie, with no copy of either; a large range in two
-    // halves at once, one on each core.
-    if (a.Memory != nullptr && b.Memory != nullptr) {
-        if (at > a.MemorySize || size > a.MemorySize - at || from > b.MemorySize ||
-            size > b.MemorySize - from)
-            return false;
-        if (size < ParallelBytes)
-            return SameMapped(a.Memory + at, b.Memory + from, size);
-        const std::uint64_t half = size / 2;
-        bool firstSame = false;
-        std::thread first(
-            [&] { firstSame = SameMapped(a.Memory + at, b.Memory + from, std::size_t(half)); });
-        const bool secondSame =
-            SameMapped(a.Memory + at + half, b.Memory + from + half, std::size_t(size - half));
-        first.join();
-        return firstSame && secondSame;
-    }
+    // Both mapped: compared where they lie, with no copy of either.
+    if (a.Memory != nullptr && b.Memory != nullptr)
+        return at <= a.MemorySize && size <= a.MemorySize - at && from <= b.MemorySize &&
+               size <= b.MemorySize - from &&
+               std::memcmp(a.Memory + at, b.Memory + from, std::size_t(size)) == 0;
     std::vector<std::uint8_t> left(std::size_t(std::min<std::uint64_t>(size, BlockBytes)));
     std::vector<std::uint8_t> right(left.size());
     for (std::uint64_t done = 0; done < size;) {

@@ -28,7 +28,7 @@ void PrintTo(const TCrash& c, std::ostream* out) {
 }
 
 TBytes Cut(TBytes bytes, std::size_t by) {
-    bytes.resize(bytes.size() - by);
+    bytes.erase(bytes.end() - std::ptrdiff_t(by), bytes.end());
     return bytes;
 }
 
