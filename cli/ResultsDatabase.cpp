@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <string_view>
 
 #include <sys/stat.h>
 
 #include "report/AudioDigest.h"
+#include "samples/NameText.h"
 #include "wave/WaveFormat.h"
 
 namespace {
@@ -490,7 +492,11 @@ void TResultsDatabase::Merge(const std::vector<std::string>& inputs) {
 
 std::string TResultsDatabase::FilesCsv() {
     std::lock_guard hold(Lock);
-    const auto field = [](const std::string& text) {
+    const auto field = [](std::string text) {
+        // A spreadsheet takes a cell that begins so for a formula (=HYPERLINK(...)): a leading
+        // apostrophe keeps it text.
+        if (!text.empty() && std::string_view("=+-@").find(text[0]) != std::string_view::npos)
+            text.insert(0, 1, '\'');
         if (text.find_first_of(",\"\r\n") == std::string::npos)
             return text;
         std::string quoted = "\"";
@@ -518,7 +524,11 @@ std::string TResultsDatabase::FilesCsv() {
                 continue;
             }
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(rows.Handle, c));
-            csv += field(std::string(bytes, std::size_t(sqlite3_column_bytes(rows.Handle, c))));
+            std::string text(bytes, std::size_t(sqlite3_column_bytes(rows.Handle, c)));
+            // Names as a status line shows them: control and non-UTF-8 bytes escaped.
+            if (columns[std::size_t(c)] == "path" || columns[std::size_t(c)] == "name")
+                text = NameText(text);
+            csv += field(std::move(text));
         }
         csv += "\r\n";
     }
