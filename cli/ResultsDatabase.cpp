@@ -42,7 +42,7 @@ CREATE TABLE IF NOT EXISTS channels(
 CREATE TABLE IF NOT EXISTS rules(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, rule TEXT NOT NULL, severity TEXT NOT NULL,
   verdict TEXT NOT NULL, message TEXT NOT NULL, chunk TEXT, offset INTEGER, frame INTEGER,
-  channel INTEGER, PRIMARY KEY(path, ordinal)
+  last_frame INTEGER, channel INTEGER, PRIMARY KEY(path, ordinal)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS metadata(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, chunk TEXT NOT NULL, key TEXT NOT NULL,
@@ -413,7 +413,7 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                     peak = Finite(report->Loudness->TruePeakDbtp[c]);
                 channels.Maybe(17, peak).Step();
             }
-            TStatement& rules = Statement("INSERT INTO rules VALUES(" + Placeholders(10) + ")");
+            TStatement& rules = Statement("INSERT INTO rules VALUES(" + Placeholders(11) + ")");
             for (std::size_t i = 0; i < report->Rules.size(); ++i) {
                 const TRuleResult& r = report->Rules[i];
                 rules.Text(1, record.Path).Int(2, std::int64_t(i)).Text(3, r.Id);
@@ -421,8 +421,8 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                     .Text(5, VerdictName(r.Verdict))
                     .Text(6, r.Message);
                 rules.Maybe(7, r.Where.Chunk.empty() ? std::nullopt : std::optional(r.Where.Chunk));
-                rules.Maybe(8, r.Where.Offset).Maybe(9, r.Where.Frame);
-                rules.Maybe(10, r.Where.Channel ? std::optional<std::int64_t>(*r.Where.Channel + 1)
+                rules.Maybe(8, r.Where.Offset).Maybe(9, r.Where.Frame).Maybe(10, r.Where.LastFrame);
+                rules.Maybe(11, r.Where.Channel ? std::optional<std::int64_t>(*r.Where.Channel + 1)
                                                 : std::nullopt);
                 rules.Step();
             }

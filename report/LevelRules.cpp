@@ -18,11 +18,21 @@ TRulePlace ChunkPlace(const TAudioFacts& facts, const std::string& id) {
     return where;
 }
 
-TRulePlace FramePlace(std::uint64_t frame, int channel) {
+TRulePlace FramePlace(std::optional<std::uint64_t> frame, int channel) {
     TRulePlace where;
     where.Frame = frame;
     where.Channel = channel;
     return where;
+}
+
+// A finding of the channel as a whole: no frame is more its place than another.
+TRulePlace ChannelPlace(int channel) {
+    return FramePlace(std::nullopt, channel);
+}
+
+std::optional<std::uint64_t> Earliest(std::optional<std::uint64_t> a,
+                                      std::optional<std::uint64_t> b) {
+    return !a ? b : !b ? a : std::min(*a, *b);
 }
 
 // "1 value", "2 values".
@@ -83,7 +93,7 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                                 "The DC offset of " + ChannelName(c) + " is " +
                                     Fixed(level.DcOffset, 6) + " of full scale, beyond " +
                                     Fixed(policy.DcOffsetMax, 6) + ".",
-                                FramePlace(0, int(c))});
+                                ChannelPlace(int(c))});
         if (level.BitsInUse && *level.BitsInUse > 0 && facts.Format.Encoding == sePcm &&
             *level.BitsInUse < facts.Format.ValueBits)
             findings.push_back(
@@ -91,21 +101,23 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                  ChannelName(c) + " uses " + std::to_string(*level.BitsInUse) + " of its " +
                      std::to_string(facts.Format.ValueBits) + " bits: the lowest " +
                      std::to_string(facts.Format.ValueBits - *level.BitsInUse) + " are always 0.",
-                 FramePlace(0, int(c))});
-        if (level.SilenceHeadFrames == facts.Frames && facts.Frames > 0)
-            findings.push_back({"level.silence", false,
-                                ChannelName(c) + " holds digital silence only.",
-                                FramePlace(0, int(c))});
+                 ChannelPlace(int(c))});
+        if (level.SilenceHeadFrames == facts.Frames && facts.Frames > 0) {
+            TRulePlace silent = FramePlace(0, int(c));
+            silent.LastFrame = facts.Frames - 1;
+            findings.push_back(
+                {"level.silence", false, ChannelName(c) + " holds digital silence only.", silent});
+        }
         if (level.NaN + level.Inf > 0)
             findings.push_back({"level.float-invalid", false,
                                 ChannelName(c) + " holds " + Counted(level.NaN, "NaN value") +
                                     " and " + Counted(level.Inf, "infinite value") + ".",
-                                FramePlace(0, int(c))});
+                                FramePlace(Earliest(level.FirstNaN, level.FirstInf), int(c))});
         if (level.Overs > 0)
             findings.push_back(
                 {"level.float-overs", false,
                  ChannelName(c) + " holds " + Counted(level.Overs, "value") + " beyond full scale.",
-                 FramePlace(0, int(c))});
+                 FramePlace(level.FirstOver, int(c))});
     }
     const auto passed = [&](const char* id, const std::string& text) {
         const bool said = std::any_of(findings.begin(), findings.end(),
@@ -133,11 +145,11 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
         if (!loud.TruePeakDbtp.empty()) {
             const double peak = loud.TruePeakDbtp[worst];
             const bool ok = !(peak > policy.TruePeakMax);
-            findings.push_back({"level.true-peak", ok,
-                                "The true peak is " + Fixed(peak, 2) + " dBTP (" +
-                                    ChannelName(worst) + "); at most " +
-                                    Fixed(policy.TruePeakMax, 2) + " dBTP is allowed.",
-                                ok ? TRulePlace{} : FramePlace(0, int(worst))});
+            findings.push_back(
+                {"level.true-peak", ok,
+                 "The true peak is " + Fixed(peak, 2) + " dBTP (" + ChannelName(worst) +
+                     "); at most " + Fixed(policy.TruePeakMax, 2) + " dBTP is allowed.",
+                 ok ? TRulePlace{} : FramePlace(loud.TruePeakFrame.at(worst), int(worst))});
         }
         if (policy.LoudnessTarget) {
             const double off = loud.Integrated - *policy.LoudnessTarget;

@@ -107,7 +107,7 @@ class TLoudnessPart final : public TListenerPart {
                   std::uint64_t frames)
         : Setup(std::move(setup)), First(first), Count(frames),
           FirstSubBlock(first / Setup->SubBlock), States(std::size_t(Setup->Channels)),
-          Peaks(std::size_t(Setup->Channels), 0.0f),
+          Peaks(std::size_t(Setup->Channels), 0.0f), PeakFrames(std::size_t(Setup->Channels), 0),
           Copies(std::size_t(Setup->Channels),
                  std::vector<float>(TTruePeakFilter::History + Chunk, 0.0f)),
           Pointers(std::size_t(Setup->Channels)), Shifted(std::size_t(Setup->Channels)),
@@ -127,6 +127,7 @@ class TLoudnessPart final : public TListenerPart {
     std::vector<double> Energy; // [sub-block - FirstSubBlock][channel]
     std::vector<TKWeightState> States;
     std::vector<float> Peaks;
+    std::vector<std::uint64_t> PeakFrames;
 
   private:
     void Feed(const TAudioBlock& block, bool measure) {
@@ -161,9 +162,16 @@ class TLoudnessPart final : public TListenerPart {
                     AddEnergy(subBlock, sums);
                     done += length;
                 }
-                for (int c = 0; c < channels; ++c)
-                    Peaks[std::size_t(c)] = std::max(
-                        Peaks[std::size_t(c)], Setup->Peak.Peak(chunk[std::size_t(c)], count));
+                for (int c = 0; c < channels; ++c) {
+                    const std::size_t k = std::size_t(c);
+                    const float peak = Setup->Peak.Peak(chunk[k], count);
+                    if (peak > Peaks[k]) {
+                        Peaks[k] = peak;
+                        const std::ptrdiff_t found = std::ptrdiff_t(block.FirstFrame + start) +
+                                                     Setup->Peak.Where(chunk[k], count, peak);
+                        PeakFrames[k] = std::uint64_t(std::max<std::ptrdiff_t>(0, found));
+                    }
+                }
             }
             for (int c = 0; c < channels; ++c) {
                 float* copy = Copies[std::size_t(c)].data();
@@ -294,6 +302,7 @@ void TLoudnessMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
     weights.resize(channels, 1.0);
     Measured = {};
     Measured.TruePeak.assign(channels, 0.0);
+    Measured.TruePeakFrame.assign(channels, 0);
 
     // The file ends where its samples end: no silence is made up after them, as a step down
     // to it would ring over the last samples (a file held at full scale would read +1.3 dBTP).
@@ -313,8 +322,12 @@ void TLoudnessMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
             if (subBlock < subBlocks)
                 weighted[subBlock] += weights[at % channels] * part->Energy[at];
         }
+        // Parts come in the order of their frames: the first to reach the peak names its frame.
         for (std::size_t c = 0; c < channels; ++c)
-            Measured.TruePeak[c] = std::max(Measured.TruePeak[c], double(part->Peaks[c]));
+            if (double(part->Peaks[c]) > Measured.TruePeak[c]) {
+                Measured.TruePeak[c] = double(part->Peaks[c]);
+                Measured.TruePeakFrame[c] = part->PeakFrames[c];
+            }
     }
 
     const double subBlockFrames = double(Setup ? Setup->SubBlock : 1);

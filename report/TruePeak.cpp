@@ -125,6 +125,40 @@ __attribute__((target("avx2,fma"))) float PeakAvx2(const float* taps, const floa
 
 } // namespace
 
+std::ptrdiff_t TTruePeakFilter::Where(const float* x, std::size_t count, float peak) const {
+    // The vector code and the plain code round a value apart by an ulp or so.
+    const float near = peak * (1 - 1e-5f);
+    std::size_t at = 0;
+    while (count > 32) {
+        const std::size_t half = count / 2;
+        if (Peak(x + at, half) >= near) {
+            count = half;
+        } else {
+            at += half;
+            count -= half;
+        }
+    }
+    std::ptrdiff_t best = std::ptrdiff_t(at);
+    float largest = -1;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (std::fabs(x[i]) > largest) {
+            largest = std::fabs(x[i]);
+            best = std::ptrdiff_t(i);
+        }
+        // Phase p computed at sample i is the value Taps/2 - p/Factor samples before it.
+        for (int p = 1; p < FactorValue; ++p) {
+            float v = 0;
+            for (int m = 0; m < Taps; ++m)
+                v += Tap(p, m) * x[std::ptrdiff_t(i) - m];
+            if (std::fabs(v) > largest) {
+                largest = std::fabs(v);
+                best = std::ptrdiff_t(i) - Taps / 2;
+            }
+        }
+    }
+    return best;
+}
+
 float TTruePeakFilter::Peak(const float* x, std::size_t count) const {
     const int phases = FactorValue - 1;
 #if defined(__x86_64__)
