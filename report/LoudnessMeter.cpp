@@ -57,7 +57,13 @@ namespace {
 
 constexpr double Silence = -std::numeric_limits<double>::infinity();
 // Frames weighted and interpolated at a time: the channels' copies stay in the first cache.
-constexpr std::size_t Chunk = 2048;
+// With many channels fewer frames a time, so that a part's copies stay within about 256 KiB
+// and a few hundred bytes a channel, however many channels a header claims (up to 65,535).
+std::size_t ChunkFrames(int channels) {
+    const std::size_t most = 2048, least = 32;
+    const std::size_t fit = (std::size_t(1) << 16) / std::size_t(std::max(channels, 1));
+    return std::clamp(fit, least, most);
+}
 
 double LoudnessOf(double power) {
     return -0.691 + 10.0 * std::log10(power);
@@ -109,7 +115,7 @@ class TLoudnessPart final : public TListenerPart {
           FirstSubBlock(first / Setup->SubBlock), States(std::size_t(Setup->Channels)),
           Peaks(std::size_t(Setup->Channels), 0.0f), PeakFrames(std::size_t(Setup->Channels), 0),
           Copies(std::size_t(Setup->Channels),
-                 std::vector<float>(TTruePeakFilter::History + Chunk, 0.0f)),
+                 std::vector<float>(TTruePeakFilter::History + ChunkFrames(Setup->Channels), 0.0f)),
           Pointers(std::size_t(Setup->Channels)), Shifted(std::size_t(Setup->Channels)),
           Sums(std::size_t(Setup->Channels)) {
         if (frames > 0) {
@@ -137,8 +143,9 @@ class TLoudnessPart final : public TListenerPart {
         std::vector<const float*>& chunk = Pointers;
         std::vector<const float*>& at = Shifted;
         std::vector<double>& sums = Sums;
-        for (std::size_t start = 0; start < block.Frames; start += Chunk) {
-            const std::size_t count = std::min(Chunk, block.Frames - start);
+        const std::size_t chunkFrames = ChunkFrames(Setup->Channels);
+        for (std::size_t start = 0; start < block.Frames; start += chunkFrames) {
+            const std::size_t count = std::min(chunkFrames, block.Frames - start);
             for (int c = 0; c < channels; ++c) {
                 CopyFinite(block.Scaled[c] + start, count, Copies[std::size_t(c)].data() + history);
                 chunk[std::size_t(c)] = Copies[std::size_t(c)].data() + history;

@@ -237,6 +237,41 @@ TEST(QualityReport, EveryRuleNamesItsPlace) {
     }
 }
 
+// A rule that fails on many channels is one finding listing them (a header may claim 65,535
+// silent channels), placed where it is first met; a single channel keeps its own sentence.
+TEST(QualityReport, ManyChannelsFailingARuleAreOneFinding) {
+    struct TCase {
+        int Channels;
+        std::vector<int> Loud; // the channels that are not silent
+        const char* Message;
+    } cases[] = {
+        {1000, {3, 4}, "Channels 1-3, 6-1000 hold digital silence only; channel 1 holds "},
+        {3, {0, 2}, "channel 2 holds digital silence only."},
+        {4, {0, 3}, "Channels 2, 3 hold digital silence only; channel 2 holds "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TBytes data(std::size_t(c.Channels) * 4, 128); // 8-bit: 128 is 0
+        for (int loud : c.Loud)
+            for (int frame = 0; frame < 4; ++frame)
+                data[std::size_t(frame * c.Channels + loud)] = 200;
+        const TQualityReport report =
+            ReportOf(TWaveBytes()
+                         .Chunk("fmt ", TWaveBytes::Format(1, std::uint16_t(c.Channels), 8000, 8))
+                         .Chunk("data", data)
+                         .Bytes());
+        const auto silent =
+            std::count_if(report.Rules.begin(), report.Rules.end(),
+                          [](const TRuleResult& r) { return r.Id == "level.silence"; });
+        EXPECT_EQ(silent, 1);
+        const TRuleResult* rule = RuleOf(report, "level.silence");
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->Message.rfind(c.Message, 0), 0u) << rule->Message;
+        EXPECT_EQ(rule->Where.Frame, 0u);
+        EXPECT_EQ(report.Levels.Channels.size(), std::size_t(c.Channels));
+    }
+}
+
 // However the pass splits the file among its threads, the levels are the same: runs that
 // cross a part's edge are joined, a part entirely at full scale carries its run on.
 TEST(QualityReport, LevelsDoNotDependOnTheSplit) {
