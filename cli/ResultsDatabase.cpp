@@ -438,9 +438,9 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                 .Step();
         }
         files.Step();
-        // A batch ends after a few hundred files or a second, so another run writing the same
+        // A batch ends after a second (or a few thousand files), so another run writing the same
         // database gets its turn and a stopped run has little to do again.
-        constexpr int BatchMostFiles = 256;
+        constexpr int BatchMostFiles = 4096; // each commit waits for the disk
         if (++BatchFiles >= BatchMostFiles ||
             std::chrono::steady_clock::now() - BatchStart > std::chrono::seconds(1))
             FlushLocked();
