@@ -67,6 +67,26 @@ std::string CurrentErrorText() {
     return MessageWithFullStop(ErrorText(std::current_exception()));
 }
 
+bool IsUtf8(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string HexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
 // Whether `file` names a stream rather than a place: what is not a regular file (a pipe, a
 // FIFO, a device), or a name that reaches its bytes through a descriptor (/dev/stdin,
 // /dev/fd/N, /proc/PID/fd/N), whatever that descriptor reads. Beside it is no folder of the
@@ -230,6 +250,10 @@ void WriteJson(const std::string& file, const TOutcome& outcome, TFileReport& re
     const TWaveLayout& layout = outcome.Layout;
     TJsonWriter json;
     json.BeginObject().String("file", file);
+    // JSON text is Unicode: a name that is not UTF-8 cannot be written as it is and would read
+    // back as another name ("\xFF\xFE" as "ÿþ"); its bytes go beside it.
+    if (!IsUtf8(file))
+        json.String("fileHex", HexOf(file));
     if (outcome.Judged) {
         json.String("status", outcome.Judged->Status);
         if (!outcome.Judged->Reason.empty())

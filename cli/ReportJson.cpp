@@ -23,6 +23,8 @@ void Place(TJsonWriter& json, const TRulePlace& where) {
         json.Unsigned("offset", *where.Offset);
     if (where.Frame)
         json.Unsigned("frame", *where.Frame);
+    if (where.LastFrame)
+        json.Unsigned("lastFrame", *where.LastFrame);
     if (where.Channel)
         json.Number("channel", *where.Channel + 1);
     json.EndObject();

@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <string_view>
 
 #include <sys/stat.h>
 
 #include "report/AudioDigest.h"
+#include "samples/NameText.h"
 #include "wave/WaveFormat.h"
 
 namespace {
@@ -40,7 +42,7 @@ CREATE TABLE IF NOT EXISTS channels(
 CREATE TABLE IF NOT EXISTS rules(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, rule TEXT NOT NULL, severity TEXT NOT NULL,
   verdict TEXT NOT NULL, message TEXT NOT NULL, chunk TEXT, offset INTEGER, frame INTEGER,
-  channel INTEGER, PRIMARY KEY(path, ordinal)
+  last_frame INTEGER, channel INTEGER, PRIMARY KEY(path, ordinal)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS metadata(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, chunk TEXT NOT NULL, key TEXT NOT NULL,
@@ -420,7 +422,7 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                     peak = Finite(report->Loudness->TruePeakDbtp[c]);
                 channels.Maybe(17, peak).Step();
             }
-            TStatement& rules = Statement("INSERT INTO rules VALUES(" + Placeholders(10) + ")");
+            TStatement& rules = Statement("INSERT INTO rules VALUES(" + Placeholders(11) + ")");
             for (std::size_t i = 0; i < report->Rules.size(); ++i) {
                 const TRuleResult& r = report->Rules[i];
                 rules.Text(1, record.Path).Int(2, std::int64_t(i)).Text(3, r.Id);
@@ -428,8 +430,8 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                     .Text(5, VerdictName(r.Verdict))
                     .Text(6, r.Message);
                 rules.Maybe(7, r.Where.Chunk.empty() ? std::nullopt : std::optional(r.Where.Chunk));
-                rules.Maybe(8, r.Where.Offset).Maybe(9, r.Where.Frame);
-                rules.Maybe(10, r.Where.Channel ? std::optional<std::int64_t>(*r.Where.Channel + 1)
+                rules.Maybe(8, r.Where.Offset).Maybe(9, r.Where.Frame).Maybe(10, r.Where.LastFrame);
+                rules.Maybe(11, r.Where.Channel ? std::optional<std::int64_t>(*r.Where.Channel + 1)
                                                 : std::nullopt);
                 rules.Step();
             }
@@ -445,9 +447,9 @@ void TResultsDatabase::Write(const TFileRecord& record) {
                 .Step();
         }
         files.Step();
-        // A batch ends after a few hundred files or a second, so another run writing the same
+        // A batch ends after a second (or a few thousand files), so another run writing the same
         // database gets its turn and a stopped run has little to do again.
-        constexpr int BatchMostFiles = 256;
+        constexpr int BatchMostFiles = 4096; // each commit waits for the disk
         if (++BatchFiles >= BatchMostFiles ||
             std::chrono::steady_clock::now() - BatchStart > std::chrono::seconds(1))
             FlushLocked();
@@ -499,7 +501,11 @@ void TResultsDatabase::Merge(const std::vector<std::string>& inputs) {
 
 std::string TResultsDatabase::FilesCsv() {
     std::lock_guard hold(Lock);
-    const auto field = [](const std::string& text) {
+    const auto field = [](std::string text) {
+        // A spreadsheet takes a cell that begins so for a formula (=HYPERLINK(...)): a leading
+        // apostrophe keeps it text.
+        if (!text.empty() && std::string_view("=+-@").find(text[0]) != std::string_view::npos)
+            text.insert(0, 1, '\'');
         if (text.find_first_of(",\"\r\n") == std::string::npos)
             return text;
         std::string quoted = "\"";
@@ -527,7 +533,11 @@ std::string TResultsDatabase::FilesCsv() {
                 continue;
             }
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(rows.Handle, c));
-            csv += field(std::string(bytes, std::size_t(sqlite3_column_bytes(rows.Handle, c))));
+            std::string text(bytes, std::size_t(sqlite3_column_bytes(rows.Handle, c)));
+            // Names as a status line shows them: control and non-UTF-8 bytes escaped.
+            if (columns[std::size_t(c)] == "path" || columns[std::size_t(c)] == "name")
+                text = NameText(text);
+            csv += field(std::move(text));
         }
         csv += "\r\n";
     }

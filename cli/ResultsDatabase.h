@@ -55,7 +55,7 @@ class TResultsDatabase {
     std::set<TStamp> CompleteFiles();
 
     // Writes one file's rows, replacing what was there of that path. Files are committed a
-    // few hundred at a time (or every second), each whole within its transaction: a run
+    // second's worth at a time (a few thousand at most), each whole within its transaction: a run
     // stopped at any instant leaves whole files, and the disk is synchronised once a batch.
     void Write(const TFileRecord& record);
     // Writes one comparison of two files into the comparisons table, replacing the row of the

@@ -28,6 +28,7 @@ struct TChannelPart {
     std::uint32_t Bits = 0;                             // every integer value ORed
     std::optional<std::uint64_t> FirstSound, LastSound; // frames of the first and last non-zero
     std::uint64_t NaN = 0, Inf = 0, Overs = 0;
+    std::optional<std::uint64_t> FirstNaN, FirstInf, FirstOver;
     // Runs: the one that started at the part's first frame and ended inside it, the one still
     // going at its end, and those in between (counted; the first ones kept as places).
     std::optional<TRun> Lead, Open;
@@ -145,12 +146,13 @@ class TLevelPart : public TListenerPart {
         for (std::size_t i = 0; i < count; ++i) {
             const double v = values[i];
             if (std::isnan(v)) {
-                ++part.NaN;
+                if (part.NaN++ == 0)
+                    part.FirstNaN = first + i;
                 Broken(part, first + i);
                 continue;
             }
-            if (std::isinf(v))
-                ++part.Inf;
+            if (std::isinf(v) && part.Inf++ == 0)
+                part.FirstInf = first + i;
             part.Min = std::min(part.Min, v);
             part.Max = std::max(part.Max, v);
             if (v != 0) {
@@ -159,8 +161,8 @@ class TLevelPart : public TListenerPart {
                 part.LastSound = first + i;
             }
             if (Format.Float) {
-                if (std::fabs(v) > 1.0)
-                    ++part.Overs;
+                if (std::fabs(v) > 1.0 && part.Overs++ == 0)
+                    part.FirstOver = first + i;
                 if (std::fabs(v) >= 1.0)
                     AtLimit(part, first + i, v > 0);
                 else
@@ -231,6 +233,11 @@ void TLevelMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
             all.NaN += p.NaN;
             all.Inf += p.Inf;
             all.Overs += p.Overs;
+            for (auto [at, seen] :
+                 {std::pair{&all.FirstNaN, p.FirstNaN}, std::pair{&all.FirstInf, p.FirstInf},
+                  std::pair{&all.FirstOver, p.FirstOver}})
+                if (!*at)
+                    *at = seen;
             if (!all.FirstSound)
                 all.FirstSound = p.FirstSound;
             if (p.LastSound)
@@ -307,6 +314,9 @@ void TLevelMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
         out.NaN = all.NaN;
         out.Inf = all.Inf;
         out.Overs = all.Overs;
+        out.FirstNaN = all.FirstNaN;
+        out.FirstInf = all.FirstInf;
+        out.FirstOver = all.FirstOver;
     }
     // Every channel's runs in the order of their frames.
     Levels.Runs.clear();

@@ -30,6 +30,8 @@ struct TChannelLevels {
     std::uint64_t SilenceHeadFrames = 0, SilenceTailFrames = 0;
     std::optional<int> BitsInUse;              // integers only
     std::uint64_t NaN = 0, Inf = 0, Overs = 0; // float data only
+    // The frames where they first occur.
+    std::optional<std::uint64_t> FirstNaN, FirstInf, FirstOver;
 };
 
 struct TLevels {

@@ -1,6 +1,7 @@
 #include "report/LevelRules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "report/ReportNumbers.h"
@@ -18,11 +19,21 @@ TRulePlace ChunkPlace(const TAudioFacts& facts, const std::string& id) {
     return where;
 }
 
-TRulePlace FramePlace(std::uint64_t frame, int channel) {
+TRulePlace FramePlace(std::optional<std::uint64_t> frame, int channel) {
     TRulePlace where;
     where.Frame = frame;
     where.Channel = channel;
     return where;
+}
+
+// A finding of the channel as a whole: no frame is more its place than another.
+TRulePlace ChannelPlace(int channel) {
+    return FramePlace(std::nullopt, channel);
+}
+
+std::optional<std::uint64_t> Earliest(std::optional<std::uint64_t> a,
+                                      std::optional<std::uint64_t> b) {
+    return !a ? b : !b ? a : std::min(*a, *b);
 }
 
 // "1 value", "2 values".
@@ -32,6 +43,57 @@ std::string Counted(std::uint64_t count, const char* noun) {
 
 std::string ChannelName(std::size_t c) {
     return "channel " + std::to_string(c + 1);
+}
+
+// Channels counted from 1, runs of neighbours joined: "1-3, 7, 9-65535".
+std::string ChannelList(const std::vector<int>& channels) {
+    std::string text;
+    for (std::size_t i = 0; i < channels.size();) {
+        std::size_t j = i;
+        while (j + 1 < channels.size() && channels[j + 1] == channels[j] + 1)
+            ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(channels[i] + 1);
+        if (j > i)
+            text += (j == i + 1 ? ", " : "-") + std::to_string(channels[j] + 1);
+        i = j + 1;
+    }
+    return text;
+}
+
+// A rule that fails on several channels is one finding that lists them, placed where it is
+// first met: a header that claims 65,535 silent channels makes one line, not 65,535.
+void JoinChannels(const std::vector<TFinding>& ofChannels, const TPolicy& policy,
+                  std::vector<TFinding>& findings) {
+    const std::pair<const char*, std::string> said[] = {
+        {"level.dc-offset",
+         "have a DC offset beyond " + Fixed(policy.DcOffsetMax, 6) + " of full scale"},
+        {"level.bits-in-use", "leave their lowest bits always 0"},
+        {"level.silence", "hold digital silence only"},
+        {"level.float-invalid", "hold NaN or infinite values"},
+        {"level.float-overs", "hold values beyond full scale"},
+    };
+    for (const auto& [id, plural] : said) {
+        std::vector<int> failing;
+        const TFinding* first = nullptr;
+        for (const TFinding& f : ofChannels) {
+            if (f.Id != id)
+                continue;
+            failing.push_back(f.Where.Channel.value_or(0));
+            // The earliest frame names the place; without frames, the first channel.
+            if (!first ||
+                (f.Where.Frame && (!first->Where.Frame || *f.Where.Frame < *first->Where.Frame)))
+                first = &f;
+        }
+        if (failing.size() == 1)
+            findings.push_back(*first);
+        else if (!failing.empty()) {
+            std::string example = first->Message;
+            example[0] = char(std::tolower(static_cast<unsigned char>(example[0])));
+            findings.push_back({id, false,
+                                "Channels " + ChannelList(failing) + " " + plural + "; " + example,
+                                first->Where});
+        }
+    }
 }
 
 } // namespace
@@ -76,37 +138,43 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
                                   " or more in a row).",
                         clipPlace});
 
+    // Findings of single channels, joined below into one finding a rule.
+    std::vector<TFinding> ofChannels;
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const TChannelLevels& level = channels[c];
         if (std::fabs(level.DcOffset) > policy.DcOffsetMax)
-            findings.push_back({"level.dc-offset", false,
-                                "The DC offset of " + ChannelName(c) + " is " +
-                                    Fixed(level.DcOffset, 6) + " of full scale, beyond " +
-                                    Fixed(policy.DcOffsetMax, 6) + ".",
-                                FramePlace(0, int(c))});
+            ofChannels.push_back({"level.dc-offset", false,
+                                  "The DC offset of " + ChannelName(c) + " is " +
+                                      Fixed(level.DcOffset, 6) + " of full scale, beyond " +
+                                      Fixed(policy.DcOffsetMax, 6) + ".",
+                                  ChannelPlace(int(c))});
         if (level.BitsInUse && *level.BitsInUse > 0 && facts.Format.Encoding == sePcm &&
             *level.BitsInUse < facts.Format.ValueBits)
-            findings.push_back(
+            ofChannels.push_back(
                 {"level.bits-in-use", false,
                  ChannelName(c) + " uses " + std::to_string(*level.BitsInUse) + " of its " +
                      std::to_string(facts.Format.ValueBits) + " bits: the lowest " +
                      std::to_string(facts.Format.ValueBits - *level.BitsInUse) + " are always 0.",
-                 FramePlace(0, int(c))});
-        if (level.SilenceHeadFrames == facts.Frames && facts.Frames > 0)
-            findings.push_back({"level.silence", false,
-                                ChannelName(c) + " holds digital silence only.",
-                                FramePlace(0, int(c))});
+                 ChannelPlace(int(c))});
+        if (level.SilenceHeadFrames == facts.Frames && facts.Frames > 0) {
+            TRulePlace silent = FramePlace(0, int(c));
+            silent.LastFrame = facts.Frames - 1;
+            ofChannels.push_back(
+                {"level.silence", false, ChannelName(c) + " holds digital silence only.", silent});
+        }
         if (level.NaN + level.Inf > 0)
-            findings.push_back({"level.float-invalid", false,
-                                ChannelName(c) + " holds " + Counted(level.NaN, "NaN value") +
-                                    " and " + Counted(level.Inf, "infinite value") + ".",
-                                FramePlace(0, int(c))});
+            ofChannels.push_back({"level.float-invalid", false,
+                                  ChannelName(c) + " holds " + Counted(level.NaN, "NaN value") +
+                                      " and " + Counted(level.Inf, "infinite value") + ".",
+                                  FramePlace(Earliest(level.FirstNaN, level.FirstInf), int(c))});
         if (level.Overs > 0)
-            findings.push_back(
+            ofChannels.push_back(
                 {"level.float-overs", false,
                  ChannelName(c) + " holds " + Counted(level.Overs, "value") + " beyond full scale.",
-                 FramePlace(0, int(c))});
+                 FramePlace(level.FirstOver, int(c))});
     }
+    JoinChannels(ofChannels, policy, findings);
+
     const auto passed = [&](const char* id, const std::string& text) {
         const bool said = std::any_of(findings.begin(), findings.end(),
                                       [&](const TFinding& f) { return f.Id == id; });
@@ -133,11 +201,11 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
         if (!loud.TruePeakDbtp.empty()) {
             const double peak = loud.TruePeakDbtp[worst];
             const bool ok = !(peak > policy.TruePeakMax);
-            findings.push_back({"level.true-peak", ok,
-                                "The true peak is " + Fixed(peak, 2) + " dBTP (" +
-                                    ChannelName(worst) + "); at most " +
-                                    Fixed(policy.TruePeakMax, 2) + " dBTP is allowed.",
-                                ok ? TRulePlace{} : FramePlace(0, int(worst))});
+            findings.push_back(
+                {"level.true-peak", ok,
+                 "The true peak is " + Fixed(peak, 2) + " dBTP (" + ChannelName(worst) +
+                     "); at most " + Fixed(policy.TruePeakMax, 2) + " dBTP is allowed.",
+                 ok ? TRulePlace{} : FramePlace(loud.TruePeakFrame.at(worst), int(worst))});
         }
         if (policy.LoudnessTarget) {
             const double off = loud.Integrated - *policy.LoudnessTarget;

@@ -57,7 +57,13 @@ namespace {
 
 constexpr double Silence = -std::numeric_limits<double>::infinity();
 // Frames weighted and interpolated at a time: the channels' copies stay in the first cache.
-constexpr std::size_t Chunk = 2048;
+// With many channels fewer frames a time, so that a part's copies stay within about 256 KiB
+// and a few hundred bytes a channel, however many channels a header claims (up to 65,535).
+std::size_t ChunkFrames(int channels) {
+    const std::size_t most = 2048, least = 32;
+    const std::size_t fit = (std::size_t(1) << 16) / std::size_t(std::max(channels, 1));
+    return std::clamp(fit, least, most);
+}
 
 double LoudnessOf(double power) {
     return -0.691 + 10.0 * std::log10(power);
@@ -107,9 +113,9 @@ class TLoudnessPart final : public TListenerPart {
                   std::uint64_t frames)
         : Setup(std::move(setup)), First(first), Count(frames),
           FirstSubBlock(first / Setup->SubBlock), States(std::size_t(Setup->Channels)),
-          Peaks(std::size_t(Setup->Channels), 0.0f),
+          Peaks(std::size_t(Setup->Channels), 0.0f), PeakFrames(std::size_t(Setup->Channels), 0),
           Copies(std::size_t(Setup->Channels),
-                 std::vector<float>(TTruePeakFilter::History + Chunk, 0.0f)),
+                 std::vector<float>(TTruePeakFilter::History + ChunkFrames(Setup->Channels), 0.0f)),
           Pointers(std::size_t(Setup->Channels)), Shifted(std::size_t(Setup->Channels)),
           Sums(std::size_t(Setup->Channels)) {
         if (frames > 0) {
@@ -127,6 +133,7 @@ class TLoudnessPart final : public TListenerPart {
     std::vector<double> Energy; // [sub-block - FirstSubBlock][channel]
     std::vector<TKWeightState> States;
     std::vector<float> Peaks;
+    std::vector<std::uint64_t> PeakFrames;
 
   private:
     void Feed(const TAudioBlock& block, bool measure) {
@@ -136,8 +143,9 @@ class TLoudnessPart final : public TListenerPart {
         std::vector<const float*>& chunk = Pointers;
         std::vector<const float*>& at = Shifted;
         std::vector<double>& sums = Sums;
-        for (std::size_t start = 0; start < block.Frames; start += Chunk) {
-            const std::size_t count = std::min(Chunk, block.Frames - start);
+        const std::size_t chunkFrames = ChunkFrames(Setup->Channels);
+        for (std::size_t start = 0; start < block.Frames; start += chunkFrames) {
+            const std::size_t count = std::min(chunkFrames, block.Frames - start);
             for (int c = 0; c < channels; ++c) {
                 CopyFinite(block.Scaled[c] + start, count, Copies[std::size_t(c)].data() + history);
                 chunk[std::size_t(c)] = Copies[std::size_t(c)].data() + history;
@@ -161,9 +169,16 @@ class TLoudnessPart final : public TListenerPart {
                     AddEnergy(subBlock, sums);
                     done += length;
                 }
-                for (int c = 0; c < channels; ++c)
-                    Peaks[std::size_t(c)] = std::max(
-                        Peaks[std::size_t(c)], Setup->Peak.Peak(chunk[std::size_t(c)], count));
+                for (int c = 0; c < channels; ++c) {
+                    const std::size_t k = std::size_t(c);
+                    const float peak = Setup->Peak.Peak(chunk[k], count);
+                    if (peak > Peaks[k]) {
+                        Peaks[k] = peak;
+                        const std::ptrdiff_t found = std::ptrdiff_t(block.FirstFrame + start) +
+                                                     Setup->Peak.Where(chunk[k], count, peak);
+                        PeakFrames[k] = std::uint64_t(std::max<std::ptrdiff_t>(0, found));
+                    }
+                }
             }
             for (int c = 0; c < channels; ++c) {
                 float* copy = Copies[std::size_t(c)].data();
@@ -294,6 +309,7 @@ void TLoudnessMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
     weights.resize(channels, 1.0);
     Measured = {};
     Measured.TruePeak.assign(channels, 0.0);
+    Measured.TruePeakFrame.assign(channels, 0);
 
     // The file ends where its samples end: no silence is made up after them, as a step down
     // to it would ring over the last samples (a file held at full scale would read +1.3 dBTP).
@@ -313,8 +329,12 @@ void TLoudnessMeter::End(std::vector<std::unique_ptr<TListenerPart>> parts) {
             if (subBlock < subBlocks)
                 weighted[subBlock] += weights[at % channels] * part->Energy[at];
         }
+        // Parts come in the order of their frames: the first to reach the peak names its frame.
         for (std::size_t c = 0; c < channels; ++c)
-            Measured.TruePeak[c] = std::max(Measured.TruePeak[c], double(part->Peaks[c]));
+            if (double(part->Peaks[c]) > Measured.TruePeak[c]) {
+                Measured.TruePeak[c] = double(part->Peaks[c]);
+                Measured.TruePeakFrame[c] = part->PeakFrames[c];
+            }
     }
 
     const double subBlockFrames = double(Setup ? Setup->SubBlock : 1);

@@ -24,6 +24,9 @@ struct TLoudness {
     double Integrated = 0, Range = 0, MomentaryMax = 0, ShortTermMax = 0;
     std::vector<double> TruePeak;     // per channel, linear (1.0 = full scale)
     std::vector<double> TruePeakDbtp; // per channel, 20 log10 of it (-infinity for silence)
+    // Per channel, the frame where the true peak first is: its sample, or the one just before
+    // the values between samples that reach it.
+    std::vector<std::uint64_t> TruePeakFrame;
 };
 
 struct TLoudnessSetup; // the rate's filters and block lengths

@@ -58,10 +58,14 @@ std::string PlaceText(const TRulePlace& where) {
         text = "offset " + std::to_string(*where.Offset);
     }
     if (where.Frame) {
-        text += (text.empty() ? "" : ", ") + std::string("frame ") + std::to_string(*where.Frame);
-        if (where.Channel)
-            text += ", channel " + std::to_string(*where.Channel + 1);
+        text += (text.empty() ? "" : ", ") + std::string(where.LastFrame ? "frames " : "frame ") +
+                std::to_string(*where.Frame);
+        if (where.LastFrame)
+            text += " to " + std::to_string(*where.LastFrame);
     }
+    if (where.Channel)
+        text += (text.empty() ? "" : ", ") + std::string("channel ") +
+                std::to_string(*where.Channel + 1);
     return text;
 }
 

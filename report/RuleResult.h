@@ -10,13 +10,16 @@
 enum TSeverity : std::uint8_t { svInfo, svWarning, svError };
 enum TVerdict : std::uint8_t { vdPass, vdWarn, vdFail };
 
-// Where a rule's finding is: a chunk and its offset, or a frame (and channel) of the audio.
+// Where a rule's finding is: a chunk and its offset, or a frame (and channel) of the audio
+// where it first holds, with the last frame where it is a stretch (silence). A finding of a
+// whole channel (its DC offset, its bits in use) names the channel and no frame.
 struct TRulePlace {
     std::string Chunk; // the chunk's id, empty when the finding is not a chunk's
     std::optional<std::uint64_t> Offset;
     std::optional<std::uint64_t> Frame;
+    std::optional<std::uint64_t> LastFrame;
     std::optional<int> Channel; // counted from 0
-    bool Empty() const { return Chunk.empty() && !Offset && !Frame; }
+    bool Empty() const { return Chunk.empty() && !Offset && !Frame && !Channel; }
 };
 
 // What a check found, before the policy weighs it.

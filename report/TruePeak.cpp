@@ -38,9 +38,10 @@ double BesselI0(double x) {
 // 39 dB down. On real programme it reads within 0.15 dB of the meters in common use. Phase 0
 // is the sample itself; only the Factor-1 phases between samples are computed. Each phase has
 // unit gain at DC.
-TTruePeakFilter::TTruePeakFilter(double sampleRate) : FactorValue(TruePeakFactor(sampleRate)) {
-    const int factor = FactorValue;
-    const int length = factor * Taps + 1;
+namespace {
+
+std::vector<float> FilterTaps(int factor) {
+    const int length = factor * TTruePeakFilter::Taps + 1;
     const double centre = (length - 1) / 2.0;
     const double beta = 8.0;
     const double cutoff = 0.92; // of half the rate
@@ -52,13 +53,24 @@ TTruePeakFilter::TTruePeakFilter(double sampleRate) : FactorValue(TruePeakFactor
         h[std::size_t(k)] =
             sinc * BesselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / BesselI0(beta);
     }
+    std::vector<float> taps;
     for (int p = 1; p < factor; ++p) {
         double dc = 0;
-        for (int m = 0; m < Taps; ++m)
+        for (int m = 0; m < TTruePeakFilter::Taps; ++m)
             dc += h[std::size_t(p + factor * m)];
-        for (int m = 0; m < Taps; ++m)
-            Coefficients.push_back(float(h[std::size_t(p + factor * m)] / dc));
+        for (int m = 0; m < TTruePeakFilter::Taps; ++m)
+            taps.push_back(float(h[std::size_t(p + factor * m)] / dc));
     }
+    return taps;
+}
+
+} // namespace
+
+// The taps depend on the oversampling alone: made once for each, as a report of many small
+// files would otherwise spend a tenth of its time making them again.
+TTruePeakFilter::TTruePeakFilter(double sampleRate) : FactorValue(TruePeakFactor(sampleRate)) {
+    static const std::vector<float> byFactor[] = {FilterTaps(1), FilterTaps(2), {}, FilterTaps(4)};
+    Coefficients = byFactor[FactorValue - 1];
 }
 
 namespace {
@@ -124,6 +136,40 @@ __attribute__((target("avx2,fma"))) float PeakAvx2(const float* taps, const floa
 #endif
 
 } // namespace
+
+std::ptrdiff_t TTruePeakFilter::Where(const float* x, std::size_t count, float peak) const {
+    // The vector code and the plain code round a value apart by an ulp or so.
+    const float near = peak * (1 - 1e-5f);
+    std::size_t at = 0;
+    while (count > 32) {
+        const std::size_t half = count / 2;
+        if (Peak(x + at, half) >= near) {
+            count = half;
+        } else {
+            at += half;
+            count -= half;
+        }
+    }
+    std::ptrdiff_t best = std::ptrdiff_t(at);
+    float largest = -1;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (std::fabs(x[i]) > largest) {
+            largest = std::fabs(x[i]);
+            best = std::ptrdiff_t(i);
+        }
+        // Phase p computed at sample i is the value Taps/2 - p/Factor samples before it.
+        for (int p = 1; p < FactorValue; ++p) {
+            float v = 0;
+            for (int m = 0; m < Taps; ++m)
+                v += Tap(p, m) * x[std::ptrdiff_t(i) - m];
+            if (std::fabs(v) > largest) {
+                largest = std::fabs(v);
+                best = std::ptrdiff_t(i) - Taps / 2;
+            }
+        }
+    }
+    return best;
+}
 
 float TTruePeakFilter::Peak(const float* x, std::size_t count) const {
     const int phases = FactorValue - 1;

@@ -4,6 +4,7 @@
 // and the largest magnitude of the samples and the values between them.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TTruePeakFilter {
@@ -20,6 +21,10 @@ class TTruePeakFilter {
     // must be the samples before (zeros at the file's start), and all finite. AVX2 and FMA
     // where the CPU has them, plain code otherwise (equal within float rounding).
     float Peak(const float* x, std::size_t count) const;
+    // Where in x[0..count) the peak `peak` (as Peak gave it) lies: the index of the sample at or
+    // just before it (negative when it lies between the samples before x). Halves the range by
+    // Peak, then looks at the last few samples one by one: about twice one call of Peak.
+    std::ptrdiff_t Where(const float* x, std::size_t count, float peak) const;
 
     // Phase p (1 .. Factor-1) tap m, applied to x[n-m]; phase 0 is the sample itself.
     float Tap(int phase, int m) const { return Coefficients[std::size_t((phase - 1) * Taps + m)]; }

@@ -377,6 +377,10 @@ TEST(LoudnessMeter, GivesTheSameFiguresWholeAndInParts) {
         ExpectSame(Measure(s, {0, step, 7 * step, 31 * step, 80 * step}, 10007), whole, 1e-6,
                    name + " in five parts:");
         ExpectSame(Measure(s, {0, 45 * step}, 4096), whole, 1e-6, name + " in two parts:");
+        // The true peak's frame is the file's, wherever the parts begin.
+        EXPECT_EQ(Measure(s, {0, step, 7 * step, 31 * step, 80 * step}, 10007).TruePeakFrame,
+                  whole.TruePeakFrame)
+            << name;
 #if defined(__x86_64__)
         PlainCodeOnly() = true;
         ExpectSame(Measure(s, {0, 12 * step}), whole, 1e-5, name + " by the plain code:");

@@ -184,6 +184,94 @@ TEST(QualityReport, FloatValuesThatAreNotAudio) {
               "channel 1 holds 2 values beyond full scale.");
 }
 
+// A rule that fails names where: the first NaN or infinity, the first over, the first and last
+// silent frame, the true peak's frame, each with its channel; a finding of a whole channel
+// (DC offset, bits in use) names the channel and no frame.
+TEST(QualityReport, EveryRuleNamesItsPlace) {
+    TBytes floats;
+    for (float v : {0.5f, 0.25f, NAN, INFINITY, 1.5f, 0.0f}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        PutU32(floats, bits);
+    }
+    std::vector<std::int16_t> impulse(48000, 4);
+    impulse[30001] = 30000;
+    std::vector<std::int16_t> offset(100);
+    for (std::size_t i = 0; i < offset.size(); ++i)
+        offset[i] = std::int16_t(4096 + (i % 2 ? 256 : -256)); // the low 8 bits always 0
+    TPolicy policy;
+    policy.TruePeakMax = -10;
+    policy.TruePeakMaxGiven = true;
+    struct TCase {
+        const char* Id;
+        TBytes File;
+        std::optional<std::uint64_t> Frame, LastFrame;
+        int Channel;
+    } cases[] = {
+        {"level.float-invalid",
+         TWaveBytes()
+             .Chunk("fmt ", TWaveBytes::Format(3, 1, 48000, 32))
+             .Chunk("data", floats)
+             .Bytes(),
+         2, std::nullopt, 0},
+        {"level.float-overs",
+         TWaveBytes()
+             .Chunk("fmt ", TWaveBytes::Format(3, 1, 48000, 32))
+             .Chunk("data", floats)
+             .Bytes(),
+         3, std::nullopt, 0},
+        {"level.silence", MonoWave16(std::vector<std::int16_t>(50)), 0, 49, 0},
+        {"level.true-peak", MonoWave16(impulse), 30001, std::nullopt, 0},
+        {"level.dc-offset", MonoWave16(offset), std::nullopt, std::nullopt, 0},
+        {"level.bits-in-use", MonoWave16(offset), std::nullopt, std::nullopt, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        const TQualityReport report = ReportOf(c.File, policy);
+        const TRuleResult* rule = RuleOf(report, c.Id);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_NE(rule->Verdict, vdPass) << rule->Message;
+        EXPECT_EQ(rule->Where.Frame, c.Frame);
+        EXPECT_EQ(rule->Where.LastFrame, c.LastFrame);
+        EXPECT_EQ(rule->Where.Channel, c.Channel);
+    }
+}
+
+// A rule that fails on many channels is one finding listing them (a header may claim 65,535
+// silent channels), placed where it is first met; a single channel keeps its own sentence.
+TEST(QualityReport, ManyChannelsFailingARuleAreOneFinding) {
+    struct TCase {
+        int Channels;
+        std::vector<int> Loud; // the channels that are not silent
+        const char* Message;
+    } cases[] = {
+        {1000, {3, 4}, "Channels 1-3, 6-1000 hold digital silence only; channel 1 holds "},
+        {3, {0, 2}, "channel 2 holds digital silence only."},
+        {4, {0, 3}, "Channels 2, 3 hold digital silence only; channel 2 holds "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TBytes data(std::size_t(c.Channels) * 4, 128); // 8-bit: 128 is 0
+        for (int loud : c.Loud)
+            for (int frame = 0; frame < 4; ++frame)
+                data[std::size_t(frame * c.Channels + loud)] = 200;
+        const TQualityReport report =
+            ReportOf(TWaveBytes()
+                         .Chunk("fmt ", TWaveBytes::Format(1, std::uint16_t(c.Channels), 8000, 8))
+                         .Chunk("data", data)
+                         .Bytes());
+        const auto silent =
+            std::count_if(report.Rules.begin(), report.Rules.end(),
+                          [](const TRuleResult& r) { return r.Id == "level.silence"; });
+        EXPECT_EQ(silent, 1);
+        const TRuleResult* rule = RuleOf(report, "level.silence");
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->Message.rfind(c.Message, 0), 0u) << rule->Message;
+        EXPECT_EQ(rule->Where.Frame, 0u);
+        EXPECT_EQ(report.Levels.Channels.size(), std::size_t(c.Channels));
+    }
+}
+
 // However the pass splits the file among its threads, the levels are the same: runs that
 // cross a part's edge are joined, a part entirely at full scale carries its run on.
 TEST(QualityReport, LevelsDoNotDependOnTheSplit) {

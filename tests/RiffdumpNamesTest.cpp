@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -30,6 +31,53 @@ TEST(RiffdumpNames, AnyNameOpensAndItsStatusLineShowsItEscaped) {
         const TRun run = RunProgram(RIFFDUMP_PATH, dir, {"--export", dir.File(c.Name)});
         EXPECT_EQ(run.ExitStatus, 0);
         EXPECT_EQ(run.Err, dir.File(c.Shown) + ": wsOk\n");
+    }
+}
+
+// Names in the files table's CSV and in JSON: a name a spreadsheet would take for a formula
+// stays text, control bytes are escaped as on a status line, and a name that is not UTF-8
+// keeps its bytes in JSON beside the text that cannot hold them.
+TEST(RiffdumpNames, CsvAndJsonKeepEveryNameAsItIs) {
+    struct TCase {
+        std::string Name, Cell, Hex; // the CSV's name cell; the JSON's fileHex, empty for none
+    };
+    const TCase cases[] = {
+        {"=HYPERLINK(\"http:x\",\"y\").wav", "\"'=HYPERLINK(\"\"http:x\"\",\"\"y\"\").wav\"", ""},
+        {"+1.wav", "'+1.wav", ""},
+        {"-2.wav", "'-2.wav", ""},
+        {"@sum.wav", "'@sum.wav", ""},
+        {"a\x01"
+         "b.wav",
+         "a\\x01b.wav", ""},
+        {"\xFF\xFE.wav", "\\xFF\\xFE.wav", "fffe2e776176"},
+        {"\xC3\xBF\xC3\xBE.wav", "\xC3\xBF\xC3\xBE.wav", ""}, // the text those bytes read as
+    };
+    TTempDir dir;
+    const std::string folder = std::filesystem::path(dir.File("x")).parent_path().string();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        dir.Write(c.Name, PlainWave(TWaveBytes::Frames({{1, 2}})));
+        std::ofstream(dir.File("name.txt")) << c.Name << "\n";
+        const TRun csv =
+            RunProgram("/bin/sh", dir,
+                       {"-c", "cd '" + folder +
+                                  "' && '" RIFFDUMP_PATH "' --format csv --files-from name.txt"});
+        EXPECT_NE(csv.Out.find("," + c.Cell + ","), std::string::npos) << csv.Out;
+        const TRun json = RunProgram(RIFFDUMP_PATH, dir, {"--json", "--", dir.File(c.Name)});
+        const std::string hex = "\"fileHex\":\"";
+        const std::size_t at = json.Out.find(hex);
+        if (c.Hex.empty()) {
+            EXPECT_EQ(at, std::string::npos) << json.Out;
+        } else {
+            ASSERT_NE(at, std::string::npos) << json.Out;
+            const std::size_t from = at + hex.size();
+            const std::string value = json.Out.substr(from, json.Out.find('"', from) - from);
+            std::string bytes;
+            for (std::size_t i = 0; i + 1 < value.size(); i += 2)
+                bytes += char(std::stoi(value.substr(i, 2), nullptr, 16));
+            EXPECT_EQ(bytes, dir.File(c.Name)) << "the name's bytes, every one";
+            EXPECT_EQ(value.substr(value.size() - c.Hex.size()), c.Hex);
+        }
     }
 }
 

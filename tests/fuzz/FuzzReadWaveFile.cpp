@@ -10,6 +10,7 @@
 
 #include "cli/FileDump.h"
 #include "cli/ReportJson.h"
+#include "cli/ResultsDatabase.h"
 #include "edit/EditPlan.h"
 #include "edit/LayoutCheck.h"
 #include "edit/RepairPlan.h"
@@ -18,6 +19,8 @@
 #include "report/QualityReport.h"
 #include "report/ReportText.h"
 #include "report/RuleCatalog.h"
+#include "spectrum/ColourMap.h"
+#include "spectrum/LevelRange.h"
 #include "spectrum/SpectralPyramid.h"
 #include "tests/fuzz/JsonCheck.h"
 #include "tests/support/FilledPipe.h"
@@ -66,13 +69,26 @@ bool FuzzDumpFile(const std::string& fileName) {
 // rule it names is in the catalogue, only a policy fails the run, and its JSON is well-formed.
 // Two threads for odd sizes, so that the split of the pass is fuzzed too. Large inputs are
 // left to the reader's checks: the report's cost grows with the audio, not with what it finds.
-bool FuzzQualityReport(const TAudioFile& file, const std::uint8_t* data, std::size_t size) {
+bool FuzzQualityReport(const TAudioFile& file, const std::uint8_t* data, std::size_t size,
+                       const std::string& fileName) {
     TReportOptions options;
+    int refusedAt = 0; // the line a refusal blames; 0 when the policy is taken
     try {
         options.Policy = ParsePolicy(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const TPolicyError& error) {
         if (error.Line < 1)
             return false; // text in memory always has a line to blame
+        refusedAt = error.Line;
+    }
+    // The same text read from its file is taken or refused alike (a file over 1 MiB is refused
+    // before it is read).
+    try {
+        const TPolicy fromFile = ReadPolicyFile(fileName);
+        if (refusedAt != 0 || fromFile.Given != options.Policy.Given)
+            return false;
+    } catch (const TPolicyError& error) {
+        if (size <= (std::size_t(1) << 20) && error.Line != refusedAt)
+            return false;
     }
     constexpr std::size_t ReportedUpTo = 256 * 1024;
     if (size > ReportedUpTo)
@@ -86,6 +102,28 @@ bool FuzzQualityReport(const TAudioFile& file, const std::uint8_t* data, std::si
             return false;
     QualityReportText("fuzz.wav", *report);
     return IsWellFormedJson(QualityReportJson(*report));
+}
+
+// The file's rows in a results database in memory, as riffdump --db writes them: one row in
+// the files table, found complete afterwards, and a CSV of a header and that row.
+bool FuzzDatabase(const std::string& fileName, std::size_t size) {
+    constexpr std::size_t RecordedUpTo = 256 * 1024;
+    if (size > RecordedUpTo)
+        return true;
+    TDumpOptions options;
+    options.Report = true;
+    options.Record = true;
+    const TFileReport report = DumpFile(fileName, options);
+    if (!report.Record)
+        return false;
+    TResultsDatabase database(":memory:");
+    database.Write(*report.Record);
+    database.Write(*report.Record); // a file written again replaces its rows
+    database.Flush();
+    if (database.CompleteFiles().size() != (report.Record->Size ? 1u : 0u))
+        return false;
+    const std::string csv = database.FilesCsv();
+    return csv.rfind("path,", 0) == 0 && csv.size() >= 4 && csv.substr(csv.size() - 2) == "\r\n";
 }
 
 // The spectrogram of the first two channels as the window draws it: the pyramid built on two
@@ -112,10 +150,25 @@ bool FuzzSpectrogram(const TAudioSamples& samples, std::size_t size) {
             {0, last, 3, 4, TFrequencyScale(fsMel, 22050)},
         };
         views[2].Detail = TSpectrogramView::dtBlocks;
-        for (const TSpectrogramView& view : views)
-            for (float level : pyramid.Render(view))
+        // Coloured as the window colours it: a level range from the input's size (an empty
+        // range and one upside down too), every map.
+        TLevelRange range;
+        range.TopDb = -double(size % 60);
+        range.BottomDb = range.TopDb - double(size % 150) + (size % 11 == 0 ? 30 : 0);
+        range.GainDb = double(size % 13) - 6;
+        const TColourTable& colours = ColourTable(TColourMapKind(size % 4));
+        for (const TSpectrogramView& view : views) {
+            const std::vector<float> levels = pyramid.Render(view);
+            for (float level : levels)
                 if (std::isnan(level))
                     return false;
+            const std::vector<std::uint8_t> indexes = ColourIndexes(levels, range);
+            if (indexes.size() != levels.size())
+                return false;
+            for (std::uint8_t index : indexes)
+                if ((ToArgb(colours[index]) >> 24) != 0xFF)
+                    return false;
+        }
     }
     return true;
 }
@@ -200,7 +253,7 @@ bool FuzzReadAudioFile(const std::uint8_t* data, std::size_t size, const std::st
     MetadataText(MetadataOf(inMemory));
     if (!FuzzChunkTree(inMemory, size))
         return false;
-    if (!FuzzQualityReport(inMemory, data, size))
+    if (!FuzzQualityReport(inMemory, data, size, fileName) || !FuzzDatabase(fileName, size))
         return false;
     if (!FuzzEdit(inMemory))
         return false;
