@@ -22,16 +22,7 @@ namespace {
 constexpr const char* Usage =
     "usage: riffdump --peaks OUT.dat|OUT.json [--samples-per-pixel N | --pixels-per-second N]\n"
     "                [--bits 8|16] [--split-channels] [--] FILE\n"
-    "Writes FILE's waveform summary for web players: for each block of N frames (the last one\n"
-    "may be shorter), the lowest and the highest value, scaled to signed 8- or 16-bit\n"
-    "integers. OUT.dat is the binary form (version 2), OUT.json its JSON twin.\n"
-    "  --samples-per-pixel N  frames a block (256 by default)\n"
-    "  --pixels-per-second N  blocks a second of audio instead (the rate divided by N, whole)\n"
-    "  --bits 8|16            the values' width (16 by default)\n"
-    "  --split-channels       one summary per channel; by default one summary holds the\n"
-    "                         lowest and highest of all channels\n"
-    "Exit status: 0 when the summary is written, 1 when FILE cannot be summarised or OUT\n"
-    "cannot be written, 2 on a usage error.\n";
+    "(riffdump --help describes the options)\n";
 
 enum TPeaksFileKind { pkBinary, pkJson };
 
@@ -143,13 +134,22 @@ std::string ParseArguments(int argc, char* argv[], TPeaksArguments& arguments) {
 } // namespace
 
 bool AsksForPeaks(int argc, char* argv[]) {
+    bool peaks = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--")
-            return false;
+            break;
         if (argument == "--peaks" || argument.rfind("--peaks=", 0) == 0)
-            return true;
+            peaks = true;
     }
+    return peaks;
+}
+
+bool IsPeaksOption(const std::string& argument) {
+    for (const char* name :
+         {"--samples-per-pixel", "--pixels-per-second", "--bits", "--split-channels"})
+        if (argument == name || argument.rfind(std::string(name) + "=", 0) == 0)
+            return true;
     return false;
 }
 

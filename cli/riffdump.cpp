@@ -38,7 +38,8 @@ constexpr const char* Usage =
     "                [--db FILE [--resume]] [--shard I/N] [--format text|json|csv]\n"
     "                [--files-from LIST [-0]] [--] FILE...\n"
     "       riffdump --merge OUT.db IN.db...\n"
-    "       riffdump --peaks OUT.dat|OUT.json [...] FILE (riffdump --peaks --help: the options)\n"
+    "       riffdump --peaks OUT.dat|OUT.json [--samples-per-pixel N | --pixels-per-second N]\n"
+    "                [--bits 8|16] [--split-channels] FILE\n"
     "       riffdump [--json] [--offset FRAMES | --max-offset SECONDS] [--db FILE]\n"
     "                --compare A B | [-j N] --compare-dirs DIR_A DIR_B\n"
     "       riffdump -h | --help | --version\n"
@@ -92,6 +93,13 @@ constexpr const char* Usage =
     "                     database's)\n"
     "  --merge OUT.db     join the databases given as IN.db into OUT.db, as one run over all\n"
     "                     their files would have written it\n"
+    "  --peaks OUT        write FILE's waveform summary for web players instead: each block's\n"
+    "                     lowest and highest value as 8- or 16-bit integers, as the binary\n"
+    "                     file of version 2 (OUT.dat) or its JSON twin (OUT.json)\n"
+    "  --samples-per-pixel N  with --peaks: frames a block (256 by default)\n"
+    "  --pixels-per-second N  with --peaks: blocks a second instead (the rate divided by N)\n"
+    "  --bits B           with --peaks: 8 or 16 bits a value (16 by default)\n"
+    "  --split-channels   with --peaks: a summary for each channel, not one for them all\n"
     "  --compare A B      compare the audio of two files as values (see --compare --help)\n"
     "  --compare-dirs DIR_A DIR_B  compare the WAV files of two folders pair by pair\n"
     "  --offset FRAMES    with --compare: B's frame FRAMES + n holds A's frame n\n"
@@ -267,6 +275,8 @@ int main(int argc, char* argv[]) {
             if (output == nullptr || *output == '\0')
                 return UsageError("--output needs a FILE");
             options.Dump.Output = output;
+        } else if (IsPeaksOption(argument)) {
+            return UsageError(argument + " needs --peaks");
         } else if (argument == "-0") {
             options.NulSeparated = true;
         } else if (takes("--files-from")) {

@@ -93,6 +93,11 @@ const TOptionUse Options[] = {
     {"--version", nullptr}, {"--compare", "a.wav"}, {"--compare-dirs", "a"},
     {"--offset", "0"},      {"--max-offset", "1"},
 };
+// The waveform summary's, taken with --peaks.
+const TOptionUse SummaryOptions[] = {
+    {"--peaks", "p.dat"}, {"--samples-per-pixel", "256"}, {"--pixels-per-second", "10"},
+    {"--bits", "8"},      {"--split-channels", nullptr},
+};
 
 // The words of `text` that name an option: "[--export", "--json|--cues]" give "--export",
 // "--json" and "--cues".
@@ -119,7 +124,9 @@ std::set<std::string> OptionWords(const std::string& text) {
 TEST(Riffdump, TheHelpAndTheManualNameEveryOption) {
     TTempDir dir;
     std::set<std::string> taken;
-    for (const TOptionUse& option : Options) {
+    std::vector<TOptionUse> all(std::begin(Options), std::end(Options));
+    all.insert(all.end(), std::begin(SummaryOptions), std::end(SummaryOptions));
+    for (const TOptionUse& option : all) {
         taken.insert(option.Name);
         std::vector<std::string> arguments = {option.Name};
         if (option.Value)
