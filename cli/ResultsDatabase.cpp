@@ -488,6 +488,12 @@ void TResultsDatabase::Merge(const std::vector<std::string>& inputs) {
                         " WHERE path IN (SELECT path FROM part.files)");
                 Execute(std::string("INSERT INTO main.") + table + " SELECT * FROM part." + table);
             }
+            // Comparisons of pairs, where the part has the table (one written before it came
+            // has none).
+            TStatement comparisons(
+                Db, "SELECT count(*) FROM part.sqlite_master WHERE name = 'comparisons'");
+            if (comparisons.Step() && sqlite3_column_int(comparisons.Handle, 0) > 0)
+                Execute("INSERT OR REPLACE INTO main.comparisons SELECT * FROM part.comparisons");
             Execute("COMMIT");
         } catch (const TDatabaseError& error) {
             sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);

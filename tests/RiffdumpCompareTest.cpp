@@ -166,6 +166,17 @@ TEST(RiffdumpCompare, FoldersArePairedByPath) {
     sqlite3_close(db);
     EXPECT_EQ(statuses, (std::vector<std::string>{"missing", "missing", "same", "different"}));
 
+    // Merged with other results, the comparisons come along.
+    const std::string merged = dir.File("merged.db");
+    ASSERT_EQ(Riffdump(dir, {"--merge", merged, database}).ExitStatus, 0);
+    ASSERT_EQ(sqlite3_open(merged.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM comparisons", -1, &rows, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(rows, 0), 4);
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+
     // A pair that cannot be read makes the run's status 2 and still has its line.
     dir.Write("B/same.wav", {'R', 'I', 'F', 'F'});
     const TRun bad = Riffdump(dir, {"--json", "--compare-dirs", dir.File("A"), dir.File("B")});
