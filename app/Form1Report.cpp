@@ -149,11 +149,22 @@ bool TForm1::StepToProblem(bool forward) {
     std::vector<std::uint64_t> frames;
     const int upper = UpperChannel->currentIndex();
     const int lower = Samples && Samples->Channels() > 1 ? LowerChannel->currentIndex() : -1;
+    std::vector<const TClipRun*> runs;
     for (const TClipRun& run : Report->Levels.Runs)
-        if (!ViewAsFormat || run.Channel == upper || run.Channel == lower)
+        if (!ViewAsFormat || run.Channel == upper || run.Channel == lower) {
             frames.push_back(run.First);
+            runs.push_back(&run);
+        }
+    // A rule's place inside a clipped run (its first over, its true peak) is that run's problem:
+    // one stop, not two a few frames apart.
+    const auto inRun = [&](std::uint64_t frame) {
+        return std::any_of(runs.begin(), runs.end(), [&](const TClipRun* run) {
+            return frame >= run->First && frame - run->First < run->Length;
+        });
+    };
     for (const TRuleResult& rule : Report->Rules)
-        if (rule.Verdict != vdPass && rule.Where.Frame && *rule.Where.Frame > 0)
+        if (rule.Verdict != vdPass && rule.Where.Frame && *rule.Where.Frame > 0 &&
+            !inRun(*rule.Where.Frame))
             frames.push_back(*rule.Where.Frame);
     if (frames.empty())
         return false;
