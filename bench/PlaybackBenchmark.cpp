@@ -11,9 +11,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 #include "BenchWaveFile.h"
@@ -124,14 +127,33 @@ void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
     const std::string name = BigFile(48000 * 12, 16, false);
     TShownFile shown(name);
     TWindowPlayback& playback = *shown.Form.Playback;
+    using TClock = std::chrono::steady_clock;
     struct TDraw {
         std::uint64_t Cursor;
-        std::size_t Captured;
+        TClock::time_point At;
     };
     std::vector<TDraw> draws;
-    playback.OnCursorDrawn = [&](std::uint64_t frame) {
-        draws.push_back({frame, server.CapturedSize()});
+    playback.OnCursorDrawn = [&](std::uint64_t frame) { draws.push_back({frame, TClock::now()}); };
+    // The sink keeps time by the system clock: it writes each block out when the block's time
+    // begins. A watcher notes when each block arrives; the block that arrived soonest after
+    // its time sets the sink's clock.
+    struct TArrival {
+        std::size_t Before; // bytes the sink had written before the block
+        TClock::time_point At;
     };
+    std::vector<TArrival> arrivals;
+    std::atomic<bool> watching{true};
+    std::thread watcher([&] {
+        std::size_t seen = server.CapturedSize();
+        while (watching) {
+            const std::size_t now = server.CapturedSize();
+            if (now != seen) {
+                arrivals.push_back({seen, TClock::now()});
+                seen = now;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     std::vector<double> errors;
     for (auto _ : state) {
         draws.clear();
@@ -140,28 +162,41 @@ void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
         playback.PlayOrStop();
         WaitFor([] { return false; }, 10000);
         playback.Stop();
-        // Where the file's first frame came out of the sink: the frames it has written out
-        // since then are its clock (the sink writes a block as its time comes, so this clock
-        // moves in steps of a block).
+        watching = false;
+        watcher.join();
+        // Where the file's first frame came out of the sink.
         const std::vector<std::uint8_t> captured = server.Captured();
         const std::string text = TTempDir::Read(name);
         const TBytes file(text.begin(), text.end());
         const auto start = std::search(captured.begin() + long(before), captured.end(),
                                        file.begin() + 44, file.begin() + 44 + 64);
-        if (start == captured.end()) {
+        if (start == captured.end() || draws.empty()) {
             state.SkipWithError("the sound never reached the sink");
             return;
         }
         const auto first = std::size_t(start - captured.begin());
-        std::size_t steps = 0;
-        for (std::size_t i = 0; i < draws.size(); ++i) {
-            steps += i > 0 && draws[i].Captured != draws[i - 1].Captured;
-            // Before the first frame came out, the sink's clock stands at 0.
-            const double heard =
-                draws[i].Captured > first ? double(draws[i].Captured - first) / 4 : 0.0;
-            errors.push_back((double(draws[i].Cursor) - heard) / 48.0);
+        // When the file's first frame began to play, by each block that arrived (a block that
+        // waited to be read gives a later time): the earliest is the nearest.
+        const TClock::time_point epoch = draws.front().At;
+        double origin = 1e9;
+        for (const TArrival& a : arrivals)
+            if (a.Before >= first)
+                origin = std::min(origin, std::chrono::duration<double>(a.At - epoch).count() -
+                                              double(a.Before - first) / 4 / 48000);
+        if (origin == 1e9) {
+            state.SkipWithError("no block of the sound was seen arriving");
+            return;
         }
-        state.counters["sink_step_ms"] = steps > 0 ? 10000.0 / double(steps) : 0.0;
+        for (const TDraw& draw : draws) {
+            const double heard =
+                std::max(0.0, std::chrono::duration<double>(draw.At - epoch).count() - origin) *
+                48000;
+            errors.push_back((double(draw.Cursor) - heard) / 48.0);
+        }
+    }
+    if (watcher.joinable()) {
+        watching = false;
+        watcher.join();
     }
     if (errors.empty())
         return;
@@ -173,6 +208,7 @@ void BM_CursorAgainstTheSinksClock(benchmark::State& state) {
     state.counters["draws"] = double(errors.size());
     state.counters["median_ms"] = errors[errors.size() / 2];
     state.counters["median_abs_ms"] = magnitudes[magnitudes.size() / 2];
+    state.counters["p95_abs_ms"] = magnitudes[magnitudes.size() * 95 / 100];
     state.counters["worst_abs_ms"] = magnitudes.back();
 }
 
