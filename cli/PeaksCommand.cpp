@@ -1,5 +1,7 @@
 #include "cli/PeaksCommand.h"
 
+#include "cli/OptionValue.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,19 +70,9 @@ std::string ParseArguments(int argc, char* argv[], TPeaksArguments& arguments) {
     bool pixelsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        // "--name VALUE" or "--name=VALUE": true when the argument is that option, with its
-        // value (null when none follows).
         const char* value = nullptr;
         const auto takes = [&](const std::string& name) {
-            if (argument == name) {
-                value = i + 1 < argc ? argv[++i] : nullptr;
-                return true;
-            }
-            if (argument.rfind(name + "=", 0) == 0) {
-                value = argv[i] + name.size() + 1;
-                return true;
-            }
-            return false;
+            return TakesValue(argc, argv, i, name, value);
         };
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             arguments.Files.push_back(argument);

@@ -21,6 +21,7 @@
 #include "cli/EditCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
+#include "cli/OptionValue.h"
 #include "cli/PeaksCommand.h"
 #include "cli/ResultsDatabase.h"
 #include "cli/RunInOrder.h"
@@ -193,19 +194,9 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        // "--name VALUE" or "--name=VALUE": true when the argument is that option, with its
-        // value (null when none follows).
         const char* value = nullptr;
         const auto takes = [&](const std::string& name) {
-            if (argument == name) {
-                value = next();
-                return true;
-            }
-            if (argument.rfind(name + "=", 0) == 0) {
-                value = argv[i] + name.size() + 1;
-                return true;
-            }
-            return false;
+            return TakesValue(argc, argv, i, name, value);
         };
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             options.Files.push_back(argument);

@@ -349,20 +349,30 @@ TEST(PlayFromTheCommandLine, WhatCannotPlayIsSaidWithStatusOne) {
     }
 }
 
+// A window showing a file in its format, with no report to make.
+struct TShownFile {
+    TConsoleDialogs Dialogs;
+    TForm1 Form;
+    bool Loaded = false;
+    explicit TShownFile(const std::string& name) {
+        Form.SetDialogs(&Dialogs);
+        Form.SetAsFormat(true);
+        Form.SetReportThreads(-1);
+        Form.resize(900, 700);
+        Form.show();
+        Loaded = Form.OpenAtStart(QString::fromStdString(name));
+    }
+};
+
 // The window's playback: Space, the cursor over both plots, the view paging after it, a
 // click that moves playing, and a new file that stops it.
 TEST(PlayFromTheWindow, TheCursorLeadsTheViewAndAClickMovesPlaying) {
     START_SERVER(server, "s16le", 48000);
     TTempDir dir;
     const std::string name = dir.Write("take.wav", Wave(1, 2, 16, NoisyFrames(96000)));
-    TConsoleDialogs dialogs;
-    TForm1 form;
-    form.SetDialogs(&dialogs);
-    form.SetAsFormat(true);
-    form.SetReportThreads(-1);
-    form.resize(900, 700);
-    form.show();
-    ASSERT_TRUE(form.OpenAtStart(QString::fromStdString(name)));
+    TShownFile shown(name);
+    ASSERT_TRUE(shown.Loaded);
+    TForm1& form = shown.Form;
     // A tenth of a second in view: the cursor leaves it at once.
     form.Chart1->ZoomHorizontal(1, 4801);
     const auto wait = [](int ms) {
@@ -420,14 +430,9 @@ TEST(PlayFromTheWindow, AShiftDragSelectsARegionThatLoopsWithoutAGap) {
     TTempDir dir;
     const TBytes bytes = Wave(1, 2, 16, NoisyFrames(48000));
     const std::string name = dir.Write("take.wav", bytes);
-    TConsoleDialogs dialogs;
-    TForm1 form;
-    form.SetDialogs(&dialogs);
-    form.SetAsFormat(true);
-    form.SetReportThreads(-1);
-    form.resize(900, 700);
-    form.show();
-    ASSERT_TRUE(form.OpenAtStart(QString::fromStdString(name)));
+    TShownFile shown(name);
+    ASSERT_TRUE(shown.Loaded);
+    TForm1& form = shown.Form;
     QCoreApplication::processEvents();
     TChart& chart = *form.Chart1;
     const TChartAxis& axis = chart.BottomAxis();
