@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -171,6 +172,9 @@ void TForm1::CreateControls() {
         };
     }
 
+    // A click on a blank part of the column takes the keys from a text box there, so the
+    // plots' keys work again (the column is not in the Tab order).
+    Panel1->setFocusPolicy(Qt::ClickFocus);
     // Tab order: Panel1 (BitBtn1, Button1, Memo1), then Panel2 (Chart1, Chart2).
     for (QWidget* control : {static_cast<QWidget*>(Chart1), static_cast<QWidget*>(Chart2)})
         control->setFocusPolicy(Qt::StrongFocus);
@@ -256,8 +260,15 @@ void TForm1::CreatePlotKeys() {
         }
 }
 
+void TForm1::GiveKeysToPlots() {
+    (ClickedPlot != nullptr ? ClickedPlot : Chart1)->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::PlotKey(Qt::Key key, bool bothAxes) {
     if (key == Qt::Key_Escape) {
+        // Esc in the go-to box gives up the text: the keys go back to the plots.
+        if (GoToBox->hasFocus())
+            GiveKeysToPlots();
         // The drag in progress, wherever the pointer has gone since it started.
         for (TChart* chart : {Chart1, Chart2})
             chart->CancelDrag();

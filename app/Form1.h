@@ -250,6 +250,8 @@ class TForm1 : public QWidget {
     // Does what `key` does to the plot the keys go to; a zoom key zooms both axes with
     // `bothAxes`, else the horizontal one.
     void PlotKey(Qt::Key key, bool bothAxes);
+    // Moves the keyboard's focus to the plot clicked last (else the upper one).
+    void GiveKeysToPlots();
     QString SuggestedPictureName(const std::vector<TChart*>& charts) const;
     void LayoutControls();
     void CreateLayoutControls();

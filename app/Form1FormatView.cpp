@@ -200,8 +200,14 @@ void TForm1::CreateViewControls() {
     GoToBox->setPlaceholderText(QStringLiteral("Go to 1:23.5, #frame"));
     GoToBox->setToolTip(QStringLiteral("A time (1:23.5, 83.5), a timecode (00:01:23:12) or a "
                                        "frame (#3683350); Enter centres both plots there"));
-    connect(GoToBox, &QLineEdit::returnPressed, this,
-            [this] { RunGuarded(*Dialogs, this, [this] { GoToTyped(); }); });
+    // Once there, the keys go back to the plots (the arrows pan again rather than move the
+    // text cursor); a text not understood keeps them, to be mended.
+    connect(GoToBox, &QLineEdit::returnPressed, this, [this] {
+        RunGuarded(*Dialogs, this, [this] {
+            GoToTyped();
+            GiveKeysToPlots();
+        });
+    });
 
     NoSecondChannel = new QLabel(
         QStringLiteral("This file has one channel: there is no second channel to show."), Chart2);

@@ -567,6 +567,42 @@ TEST_F(FormatViewTest, OneFrameCountInTheFilesFormat) {
     EXPECT_TRUE(readout(44100).contains("Frame 44,100\n"));
 }
 
+// After the go-to box (Enter, Esc) or a click on a blank part of the column, the keys are the
+// plots' again: an arrow pans rather than moves the text cursor.
+TEST_F(FormatViewTest, AfterTheGoToBoxTheKeysGoBackToThePlots) {
+    Form.SetAsFormat(true);
+    ASSERT_TRUE(Open(Write("ramp.wav", TWaveBytes()
+                                           .Chunk("fmt ", TWaveBytes::Format(1, 2, 44100, 16))
+                                           .Chunk("data", TWaveBytes::Frames(Ramp(44200)))
+                                           .Bytes())));
+    Form.activateWindow();
+    QApplication::setActiveWindow(&Form);
+    const auto typeIn = [&](const QString& text) {
+        Form.GoToBox->setFocus();
+        Form.GoToBox->setText(text);
+        QApplication::processEvents();
+        ASSERT_TRUE(Form.GoToBox->hasFocus());
+    };
+    typeIn("#100");
+    QTest::keyClick(Form.GoToBox, Qt::Key_Return);
+    EXPECT_TRUE(Form.Chart1->hasFocus()) << "Enter";
+
+    typeIn("#1");
+    QTest::keyClick(Form.GoToBox, Qt::Key_Escape);
+    EXPECT_TRUE(Form.Chart1->hasFocus()) << "Esc";
+
+    typeIn("#1");
+    QTest::mouseClick(Form.Panel1, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(Form.Panel1->width() / 2, Form.Panel1->height() - 2));
+    EXPECT_FALSE(Form.GoToBox->hasFocus()) << "a click on the column's blank foot";
+
+    typeIn("not a time");
+    const std::size_t said = Dialogs.Messages.size();
+    QTest::keyClick(Form.GoToBox, Qt::Key_Return);
+    EXPECT_EQ(Dialogs.Messages.size(), said + 1) << "a message box says why";
+    EXPECT_TRUE(Form.GoToBox->hasFocus()) << "the text stays to be mended";
+}
+
 } // namespace
 
 namespace {
