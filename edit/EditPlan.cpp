@@ -292,6 +292,11 @@ bool TPlanner::PlanInPlace(std::string& whyNot) {
             whyNot = "the " + chunk.Id + " chunk after the audio changes";
             return false;
         }
+    for (const TWorkChunk& chunk : Chunks)
+        if (chunk.Removed && IsFillerId(chunk.Id)) {
+            whyNot = "the " + chunk.Id + " chunk taken out makes the file smaller";
+            return false;
+        }
     TChunkLayout layout;
     layout.Container = Container();
     layout.Frames = Frames();

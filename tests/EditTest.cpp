@@ -208,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(meta.Ixml);
                       EXPECT_NE(meta.Ixml->find("SCENE"), std::string::npos);
                   }},
+        TEditCase{
+            "RoomTakenOutMakesTheFileSmaller",
+            WithRoom,
+            {},
+            {"JUNK"},
+            false,
+            {},
+            [](const TFileMetadata&, const TAudioFile& file) {
+                EXPECT_EQ(Ids(file), (std::vector<std::string>{"fmt ", "data", "odd!", "LIST"}));
+            }},
         TEditCase{"RemovalsOfAChunkAndAField",
                   Tight,
                   {},
