@@ -17,6 +17,7 @@ struct TWorkChunk {
     bool FromSource = true;
     std::uint64_t Body = 0, Size = 0; // its body's place in the source
     bool AfterData = false, IsData = false, IsDs64 = false;
+    bool Whole = true; // all the bytes its header declares are there
     bool Removed = false;
     std::optional<TBody> NewBody;
 };
@@ -67,6 +68,7 @@ void TPlanner::ReadChunks() {
         work.Id = chunk.Id;
         work.Body = chunk.Offset + 8;
         work.Size = std::min(chunk.Size, work.Body <= Size ? Size - work.Body : 0);
+        work.Whole = work.Size == chunk.Size;
         work.AfterData = afterData;
         work.IsData = !afterData && chunk.Id == "data" && work.Body == Facts.DataOffset;
         work.IsDs64 = Rf64Source && chunk.Offset == 12 && chunk.Id == "ds64";
@@ -290,6 +292,18 @@ bool TPlanner::PlanInPlace(std::string& whyNot) {
     for (const TWorkChunk& chunk : Chunks)
         if (chunk.AfterData && (chunk.Removed || OutOf(chunk).Source == csNew)) {
             whyNot = "the " + chunk.Id + " chunk after the audio changes";
+            return false;
+        }
+    // Written in place, the bytes after the header stay as they are: their chunks must be
+    // where and as large as their headers say.
+    for (const TWorkChunk& chunk : Chunks)
+        if (!chunk.Whole) {
+            whyNot = "the " + chunk.Id + " chunk is cut short";
+            return false;
+        }
+    for (const TWorkChunk& chunk : Chunks)
+        if (chunk.Removed && IsFillerId(chunk.Id)) {
+            whyNot = "the " + chunk.Id + " chunk taken out makes the file smaller";
             return false;
         }
     TChunkLayout layout;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint64_t Wrap = std::uint64_t(1) << 32;
-
 std::string Number(std::uint64_t value) {
     return std::to_string(value);
 }

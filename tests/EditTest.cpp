@@ -208,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(meta.Ixml);
                       EXPECT_NE(meta.Ixml->find("SCENE"), std::string::npos);
                   }},
+        TEditCase{
+            "RoomTakenOutMakesTheFileSmaller",
+            WithRoom,
+            {},
+            {"JUNK"},
+            false,
+            {},
+            [](const TFileMetadata&, const TAudioFile& file) {
+                EXPECT_EQ(Ids(file), (std::vector<std::string>{"fmt ", "data", "odd!", "LIST"}));
+            }},
         TEditCase{"RemovalsOfAChunkAndAField",
                   Tight,
                   {},
@@ -271,6 +281,30 @@ TEST(EditRefusals, BrokenFileIsRepairedFirst) {
     ASSERT_FALSE(outcome.Errors.empty());
     EXPECT_NE(outcome.Errors.front().find("Repair it first"), std::string::npos);
     EXPECT_EQ(TTempDir::Read(path), std::string(cut.begin(), cut.end()));
+}
+
+// Forced on a file whose last chunk was never finished, even with room the edit cannot be
+// made in place (the chunk's header would still claim what is not there): the file is written
+// anew with what is there. (A fuzz find.)
+TEST(EditRefusals, ForcedEditOfAFileCutShortAfterItsAudioIsWrittenAnew) {
+    TTempDir dir;
+    TBytes bytes = TWaveBytes()
+                       .Chunk("fmt ", TWaveBytes::Format())
+                       .Chunk("JUNK", TBytes(1200, 0))
+                       .Chunk("data", Audio)
+                       .Chunk("cut!", TBytes(10, 7), 1000)
+                       .Bytes();
+    const std::string path = dir.Write("a.wav", bytes);
+    TEditRequest request;
+    request.Edits = {Set("bext.Description=forced")};
+    EXPECT_EQ(EditFile(path, request).Exit, exRefused);
+    request.Force = true;
+    const TEditOutcome outcome = EditFile(path, request);
+    ASSERT_EQ(outcome.Exit, exOk);
+    EXPECT_EQ(outcome.Lines.back(), "rewritten: the cut! chunk is cut short");
+    const TAudioFile file = OpenAudioFile(path, false);
+    EXPECT_TRUE(file.Facts.Problems.empty()) << file.Facts.Problems.front();
+    EXPECT_EQ(ChunksOf(path).back(), (std::pair<std::string, TBytes>{"cut!", TBytes(10, 7)}));
 }
 
 TEST(EditDryRun, SaysEachChangeAndWritesNothing) {
