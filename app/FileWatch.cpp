@@ -22,6 +22,7 @@ void TFileWatch::Watch(const std::string& name, std::shared_ptr<const TFileBytes
         Watcher->removePaths(Watcher->files());
     Poll->stop();
     Changed.clear();
+    MixedBytes = false;
     Bytes = bytes && bytes->IsMapped() ? std::move(bytes) : nullptr;
     Name = Bytes ? name : std::string();
     if (!Bytes)
@@ -40,16 +41,22 @@ void TFileWatch::Check() {
 }
 
 bool TFileWatch::Look() {
-    if (!Bytes || !Changed.isEmpty())
+    if (!Bytes)
         return false;
-    std::string change = FileChangeText(Opened, FileStateOf(Name));
+    const TFileState now = FileStateOf(Name);
+    std::string change = FileChangeText(Opened, now);
     // A read through the mapping that found bytes gone, between two looks at the file.
     if (change.empty() && Bytes->Changed())
         change = "it was written to";
-    if (change.empty())
+    if (change.empty() || QString::fromStdString(change) == Changed)
         return false;
     Changed = QString::fromStdString(change);
-    Poll->stop();
+    // The same file written to: the mapping shows its new bytes beside the old ones, and it may
+    // change again (a file that keeps growing is said at its latest size). Another file in its
+    // place, or none: the mapping keeps the file as it was, and there is nothing more to see.
+    MixedBytes = now.Exists && now.Device == Opened.Device && now.Inode == Opened.Inode;
+    if (!MixedBytes)
+        Poll->stop();
     return true;
 }
 
@@ -59,10 +66,12 @@ bool TFileWatch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QString ChangedFileNotice(const QString& change) {
-    return QStringLiteral("The file changed on disk: %1. What is shown is the file as it was "
-                          "loaded. <a href=\"reload\">Reload it</a>")
-        .arg(change.toHtmlEscaped());
+QString ChangedFileNotice(const QString& change, bool mixed) {
+    const QString shown = mixed ? QStringLiteral("What is shown may mix the file as it was loaded "
+                                                 "with what was written since.")
+                                : QStringLiteral("What is shown is the file as it was loaded.");
+    return QStringLiteral("The file changed on disk: %1. %2 <a href=\"reload\">Reload it</a>")
+        .arg(change.toHtmlEscaped(), shown);
 }
 
 QString ChangedFileFacts(const QString& change) {

@@ -25,11 +25,15 @@ class TFileWatch : public QObject {
     // Watches `name`, opened as `bytes` (nothing for a stream, or no file). The same bytes
     // again change nothing: the file is the one already watched.
     void Watch(const std::string& name, std::shared_ptr<const TFileBytes> bytes);
-    // Looks at the file now; tells OnChanged the first time it finds it changed.
+    // Looks at the file now; tells OnChanged each time it finds it changed anew.
     void Check();
 
-    // How the file changed since it was opened, in words; empty while it has not.
+    // How the file changed since it was opened, in words (its latest change); empty while it
+    // has not.
     const QString& Change() const { return Changed; }
+    // Whether the file shown was written to where it lies, so what is read through its
+    // mapping may be partly new (rather than another file put in its place).
+    bool Mixed() const { return MixedBytes; }
     std::function<void()> OnChanged;
 
     // How often the file is looked at when nothing else tells of a change.
@@ -48,9 +52,10 @@ class TFileWatch : public QObject {
     std::shared_ptr<const TFileBytes> Bytes;
     TFileState Opened;
     QString Changed;
+    bool MixedBytes = false;
 };
 
 // The window's words for a file that changed: the notice (with its link to load it again) and
 // the line that heads the facts.
-QString ChangedFileNotice(const QString& change);
+QString ChangedFileNotice(const QString& change, bool mixed);
 QString ChangedFileFacts(const QString& change);

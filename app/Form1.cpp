@@ -158,6 +158,7 @@ void TForm1::CreateControls() {
         // What plays is no longer what the file holds.
         Playback->Forget();
         ShowFacts();
+        ShowClipMarks();
     };
     CreateLayoutControls();
     SetReadoutSources();

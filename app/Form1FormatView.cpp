@@ -461,7 +461,7 @@ void TForm1::ShowFacts() {
     if (const QString& change = FileWatch->Change(); !change.isEmpty()) {
         FactsBox->setPlainText(ChangedFileFacts(change) + QStringLiteral("\n\n") +
                                FactsBox->toPlainText());
-        FormatNoticeLabel->setText(ChangedFileNotice(change));
+        FormatNoticeLabel->setText(ChangedFileNotice(change, FileWatch->Mixed()));
         FormatNoticeLabel->show();
     }
 }

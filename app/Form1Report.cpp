@@ -15,6 +15,7 @@
 #include "app/BackgroundReport.h"
 #include "app/ClipOverlay.h"
 #include "app/ErrorHandler.h"
+#include "app/FileWatch.h"
 #include "app/Form1.h"
 #include "app/ReportPanel.h"
 #include "chart/interaction/Chart.h"
@@ -113,8 +114,9 @@ void TForm1::ReportMade(std::optional<TQualityReport> report, const std::string&
 }
 
 void TForm1::ShowClipMarks() {
-    // The runs count the file's frames: drawn in the file's format view only.
-    const bool shown = ViewAsFormat && Samples && Report;
+    // The runs count the file's frames: drawn in the file's format view only, and only while
+    // the bytes shown are the bytes reported.
+    const bool shown = ViewAsFormat && Samples && Report && !FileWatch->Mixed();
     const auto marksOf = [&](int channel) {
         std::vector<TClipMark> marks;
         if (shown)

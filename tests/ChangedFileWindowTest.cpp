@@ -15,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "app/ClipOverlay.h"
 #include "app/FileWatch.h"
 #include "app/Form1.h"
 #include "chart/interaction/Chart.h"
 #include "tests/support/WindowTest.h"
+#include "wave/GroupedDigits.h"
 #include "wave/WaveBytes.h"
 
 namespace {
@@ -98,6 +100,44 @@ TEST_F(ChangedFileTest, AFileReplacedWhileShownIsSaidInTheDefaultViewToo) {
     QApplication::processEvents();
     EXPECT_TRUE(Facts().contains("Channels: 1")) << Facts().toStdString();
     EXPECT_FALSE(Facts().contains("changed on disk"));
+}
+
+// Written to where it lies, at the same size: the picture may mix both versions, so the notice
+// says so and the clipped runs of the report of the old bytes are no longer drawn; a file that
+// then grows is said at its latest size.
+TEST_F(ChangedFileTest, AFileWrittenWhereItLiesIsSaidToMixAndGrowsAtItsLatestSize) {
+    const std::string file = Dir.Write("take.wav", PlainWave(Frames(1000, 32767)));
+    Form.SetAsFormat(true);
+    ASSERT_TRUE(Form.OpenAtStart(QString::fromStdString(file)));
+    ASSERT_TRUE(Form.WaitForReport(30000));
+    QApplication::processEvents();
+    ASSERT_FALSE(Form.Clips1->Marks().empty()) << "a full-scale file clips";
+
+    const auto writeAt = [&](long offset, const TBytes& bytes) {
+        std::FILE* out = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        std::fseek(out, offset, SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a later modification time
+    writeAt(44, Frames(1000, 100));
+    ASSERT_TRUE(WaitForNotice());
+    EXPECT_EQ(Form.FileWatch->Change(), "it was written to");
+    EXPECT_TRUE(Form.FormatNoticeLabel->text().contains("may mix the file as it was loaded"))
+        << Form.FormatNoticeLabel->text().toStdString();
+    EXPECT_TRUE(Form.Clips1->Marks().empty()) << "marks of bytes no longer shown";
+
+    for (long size : {4044 + 400, 4044 + 800}) {
+        writeAt(size - 4, Frames(1, 5));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        const QString expected = QString::fromStdString(
+            "it grew from 4,044 to " + GroupedDigits(std::uint64_t(size)) + " bytes");
+        while (Form.FileWatch->Change() != expected && std::chrono::steady_clock::now() < end)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(Form.FileWatch->Change(), expected);
+        EXPECT_TRUE(Facts().contains(expected)) << Facts().toStdString();
+    }
 }
 
 TEST(FileChangeText, SaysHowAFileChanged) {
