@@ -336,6 +336,7 @@ class TForm1 : public QWidget {
     const void* ReportOf = nullptr;            // the bytes of the file reported (or being)
     QTimer* ReportProgress = nullptr;
     int ReportThreads = 1;
+    bool ReportPanelPlaced = false; // opened beside the window once; then where it was left
 
     // What the default view's reader said of the file: its status (wsOk for a file cut short
     // whose frames were loaded all the same) and its reason.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "app/FileWatch.h"
 #include "app/Form1.h"
 #include "app/ReportPanel.h"
+#include "app/WindowBeside.h"
 #include "chart/interaction/Chart.h"
 #include "wave/AudioSamples.h"
 
@@ -45,6 +47,15 @@ void TForm1::CreateReportControls() {
             RunGuarded(*Dialogs, this, [this, where] { GoToFrame(*where.Frame); });
     };
     connect(ReportButton, &QPushButton::clicked, this, [this] {
+        // The first time beside the main window; later where it was left.
+        if (!ReportPanelPlaced) {
+            const QScreen* shown = screen();
+            if (shown != nullptr)
+                ReportPanel->move(PlaceBeside(frameGeometry(), ReportPanel->frameGeometry().size(),
+                                              shown->availableGeometry())
+                                      .topLeft());
+            ReportPanelPlaced = true;
+        }
         ReportPanel->show();
         ReportPanel->raise();
         ReportPanel->activateWindow();

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ReadableColour.h"
 #include "report/ReportNumbers.h"
 #include "report/ReportText.h"
 
@@ -16,7 +17,7 @@ QColor VerdictColour(TVerdict verdict) {
     case vdFail:
         return QColor(190, 0, 0);
     case vdWarn:
-        return QColor(170, 110, 0);
+        return QColor(150, 95, 0);
     case vdPass:
         break;
     }
@@ -181,9 +182,13 @@ void TReportPanel::ShowReport(const TQualityReport& report) {
             if (!where.empty())
                 text += QStringLiteral(" [") + Text(where) + QStringLiteral("]");
             auto* item = new QListWidgetItem(text, Rules);
-            item->setForeground(rule.Verdict == vdPass
-                                    ? palette().color(QPalette::Disabled, QPalette::Text)
-                                    : VerdictColour(rule.Verdict));
+            // Passed rules stand back, but stay readable (4.5 to 1 at least).
+            const QPalette& colours = Rules->palette();
+            const QColor wanted = rule.Verdict == vdPass
+                                      ? colours.color(QPalette::Disabled, QPalette::Text)
+                                      : VerdictColour(rule.Verdict);
+            item->setForeground(
+                ReadableOn(wanted, colours.color(QPalette::Base), colours.color(QPalette::Text)));
             if (rule.Where.Frame) {
                 item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(*rule.Where.Frame));
                 if (rule.Where.Channel)

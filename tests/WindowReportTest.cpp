@@ -12,7 +12,9 @@
 #include <QTableWidget>
 
 #include "app/ClipOverlay.h"
+#include "app/ReadableColour.h"
 #include "app/ReportPanel.h"
+#include "app/WindowBeside.h"
 #include "chart/interaction/Chart.h"
 #include "report/QualityReport.h"
 #include "tests/support/WindowTest.h"
@@ -101,6 +103,15 @@ TEST_F(WindowReportTest, TheKeyAndThePanelTakeThePlotsToTheProblems) {
             clipping = panel.Rules->item(i);
     ASSERT_NE(clipping, nullptr);
     EXPECT_EQ(panel.Rules->row(clipping), 0) << "what did not pass comes first";
+    // Every row readable against the list's background, the passed ones too.
+    const QColor base = panel.Rules->palette().color(QPalette::Base);
+    bool passed = false;
+    for (int i = 0; i < panel.Rules->count(); ++i) {
+        const QListWidgetItem* row = panel.Rules->item(i);
+        passed = passed || row->text().startsWith("PASS");
+        EXPECT_GE(ContrastRatio(row->foreground().color(), base), 4.5) << row->text().toStdString();
+    }
+    EXPECT_TRUE(passed);
     emit panel.Rules->itemActivated(clipping);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 101.0);
@@ -124,6 +135,28 @@ TEST_F(WindowReportTest, TheReportIsDroppedWithItsFile) {
     EXPECT_EQ(Form.ShownReport()->Levels.Channels[0].ClippedRuns, 0u);
     EXPECT_TRUE(Form.Clips1->Marks().empty());
     EXPECT_FALSE(Form.Clips1->isVisible());
+}
+
+// The report's window opens beside the main one: right where there is room, else left, and
+// always on the screen.
+TEST(WindowBeside, RightThenLeftThenOnTheScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(760, 460);
+    const struct {
+        QRect Main;
+        QPoint Expected;
+    } cases[] = {
+        {QRect(100, 50, 857, 642), QPoint(957, 50)},    // room on the right
+        {QRect(1100, 50, 800, 600), QPoint(340, 50)},   // only on the left
+        {QRect(400, 700, 857, 642), QPoint(1160, 620)}, // moved up onto the screen
+        {QRect(0, 0, 1920, 1080), QPoint(1160, 0)},     // no room: inside, at the right edge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceBeside(c.Main, size, screen).topLeft(), c.Expected) << c.Main.x();
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_GE(ContrastRatio(ReadableOn(QColor(190, 190, 190), Qt::white, Qt::black), Qt::white),
+              4.5);
+    EXPECT_EQ(ReadableOn(QColor(190, 0, 0), Qt::white, Qt::black), QColor(190, 0, 0));
 }
 
 } // namespace
