@@ -19,6 +19,7 @@
 #include "app/ChannelValues.h"
 #include "app/ErrorHandler.h"
 #include "app/FileWatch.h"
+#include "app/FoldedMetadata.h"
 #include "app/Form1.h"
 #include "app/GoToText.h"
 #include "app/HeldPictures.h"
@@ -434,7 +435,7 @@ void TForm1::ShowFacts() {
         groups.push_back({"Metadata problems", meta.Problems});
     for (const TMetaGroup& group : groups) {
         text += QStringLiteral("\n\n") + QString::fromStdString(group.Title) + QLatin1Char(':');
-        for (const std::string& line : group.Lines)
+        for (const std::string& line : FoldedLines(group.Lines))
             text += QStringLiteral("\n  ") + QString::fromStdString(line);
     }
     if (ViewAsFormat && Samples && Samples->Frames() > PlotFrameLimit)

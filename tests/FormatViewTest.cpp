@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/AudioFactsText.h"
+#include "app/FoldedMetadata.h"
 #include "app/Form1.h"
 #include "app/GoToText.h"
 #include "app/MarkerOverlay.h"
@@ -565,6 +566,43 @@ TEST_F(FormatViewTest, OneFrameCountInTheFilesFormat) {
     EXPECT_DOUBLE_EQ(centre(), 44100);
     EXPECT_EQ(chart->BottomAxis().LabelTextOf(44100), "44,100");
     EXPECT_TRUE(readout(44100).contains("Frame 44,100\n"));
+}
+
+// Metadata of any length shows at once: a group's first lines, each cut on a character's
+// boundary, and where the rest is shown whole.
+TEST(FoldedLines, FirstLinesCutAndWhereTheRestIs) {
+    EXPECT_EQ(FoldedLines({"a", "b"}), (std::vector<std::string>{"a", "b"}));
+    const std::string accented = std::string(FoldedLineBytes - 1, 'x') + "\xC3\xA9"; // e acute
+    const auto cut = FoldedLines({accented});
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0], std::string(FoldedLineBytes - 1, 'x') + "...") << "not half a character";
+    EXPECT_NE(cut[1].find("Ctrl+T"), std::string::npos);
+    const auto many = FoldedLines(std::vector<std::string>(FoldedLineCount + 1000, "line"));
+    ASSERT_EQ(many.size(), FoldedLineCount + 1);
+    EXPECT_EQ(many.back(),
+              "... and 1,000 more lines: Structure... (Ctrl+T) shows the chunk whole.");
+}
+
+TEST_F(FormatViewTest, DeeplyNestedXmlShowsFolded) {
+    std::string xml = "<BWFXML>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "<A>";
+    xml += "deep";
+    for (int i = 0; i < 20000; ++i)
+        xml += "</A>";
+    xml += "</BWFXML>";
+    const std::string file =
+        Write("nested.wav", TWaveBytes()
+                                .Chunk("fmt ", TWaveBytes::Format(1, 2, 44100, 16))
+                                .Chunk("iXML", TBytes(xml.begin(), xml.end()))
+                                .Chunk("data", TWaveBytes::Frames(Ramp(100)))
+                                .Bytes());
+    Form.SetAsFormat(true);
+    ASSERT_TRUE(Open(file));
+    const QString facts = Form.FactsBox->toPlainText();
+    EXPECT_TRUE(facts.contains("Ctrl+T")) << facts.left(2000).toStdString();
+    // Bounded whatever the chunk holds: every group folded.
+    EXPECT_LT(facts.size(), 40000);
 }
 
 // After the go-to box (Enter, Esc) or a click on a blank part of the column, the keys are the
