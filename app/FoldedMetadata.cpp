@@ -25,7 +25,8 @@ std::vector<std::string> FoldedLines(const std::vector<std::string>& lines) {
     }
     const std::size_t more = lines.size() > FoldedLineCount ? lines.size() - FoldedLineCount : 0;
     if (more > 0)
-        shown.push_back("... and " + GroupedDigits(more) + (more == 1 ? " more line" : " more lines") +
+        shown.push_back("... and " + GroupedDigits(more) +
+                        (more == 1 ? " more line" : " more lines") +
                         ": Structure... (Ctrl+T) shows the chunk whole.");
     else if (cut)
         shown.push_back("(Long lines are cut: Structure... (Ctrl+T) shows the chunk whole.)");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-constexpr std::size_t FoldedLineCount = 60;   // lines of a group shown
-constexpr std::size_t FoldedLineBytes = 300;  // bytes of a line shown
+constexpr std::size_t FoldedLineCount = 60;  // lines of a group shown
+constexpr std::size_t FoldedLineBytes = 300; // bytes of a line shown
 
 std::vector<std::string> FoldedLines(const std::vector<std::string>& lines);

@@ -97,6 +97,7 @@ QString TPlayer::Play(const TPlayRequest& request) {
         Stop();
         return QStringLiteral("The sound device cannot be opened.");
     }
+    Started.start();
     LastPlayed = 0;
     StillSinceMs = NowMs();
     AllHandedOutAtMs = -1;
@@ -124,8 +125,12 @@ std::uint64_t TPlayer::PlayedFrames() const {
         return 0;
     const std::uint64_t played = std::uint64_t(std::max<qint64>(Sink->processedUSecs(), 0)) *
                                  std::uint64_t(SampleRate) / 1000000u;
-    // The device cannot have played what it was not given.
-    return std::min(played, FramesHandedOut());
+    // The device cannot have played what it was not given, nor more than the time since it
+    // started holds (a clock reckoned ahead between its updates, as after an underrun, would
+    // put the cursor ahead of the sound).
+    const std::uint64_t since =
+        std::uint64_t(Started.nsecsElapsed()) * std::uint64_t(SampleRate) / 1000000000u;
+    return std::min({played, FramesHandedOut(), since});
 }
 
 void TPlayer::Fail(const QString& why) {

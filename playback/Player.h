@@ -3,6 +3,7 @@
 // times or until stopped, and says where the sound is: the frame the listener hears now, by
 // the device's own clock (what it has played, not what it was given).
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -62,6 +63,7 @@ class TPlayer : public QObject {
     TPlayOrder Order;
     int SampleRate = 0;
     QTimer Watcher;
+    QElapsedTimer Started; // since the sink was started
     // For telling a device that stopped playing from one that plays on.
     std::uint64_t LastPlayed = 0;
     qint64 StillSinceMs = -1;
