@@ -34,7 +34,7 @@ constexpr int UsageErrorStatus = 2;
 // and saves the picture. Returns the exit status.
 int Render(const QString& output, const QString& fileName, bool asFormat,
            TForm1::TTimeAxis timeAxis, std::pair<bool, bool> links, TWindowLayout layout,
-           bool spectrograms) {
+           bool spectrograms, bool report) {
     TConsoleDialogs dialogs;
     TForm1 form;
     form.SetDialogs(&dialogs);
@@ -43,8 +43,8 @@ int Render(const QString& output, const QString& fileName, bool asFormat,
     form.SetTimeAxis(timeAxis);
     form.SetLinks(links.first, links.second);
     // A picture of spectrograms shows no report (its marks belong to waveforms): every core
-    // goes to the spectra.
-    form.SetReportThreads(spectrograms && asFormat ? -1 : 0);
+    // goes to the spectra, unless the report is asked for.
+    form.SetReportThreads(spectrograms && asFormat && !report ? -1 : 0);
     for (TPlotPlace place : {ppUpper, ppLower})
         form.SetSpectrogramShown(place, spectrograms);
     form.setAttribute(Qt::WA_DontShowOnScreen);
@@ -53,7 +53,7 @@ int Render(const QString& output, const QString& fileName, bool asFormat,
     const bool readOk = fileName.isEmpty() || form.OpenAtStart(fileName);
     QApplication::processEvents();
     // The picture shows what the report marks over the plots (the clipped runs).
-    if (asFormat) {
+    if (asFormat || report) {
         constexpr int LongestMs = 30 * 60 * 1000;
         // The spectrograms' exact pictures, not the previews shown while they are made.
         form.WaitForSpectrograms(LongestMs);
@@ -109,6 +109,7 @@ struct TCommandLine {
     QString FileName;          // the file to open at start
     bool AsFormat = false;     // the file's format view for this run
     bool Spectrograms = false; // both plots as spectrograms, for this run
+    bool Report = false;       // the quality report in every view, for this run
     TForm1::TTimeAxis TimeAxis = TForm1::taFrames;
     std::optional<std::pair<bool, bool>> Links; // horizontal, vertical; for this run when given
     std::optional<TWindowLayout> Layout;        // for this run when given
@@ -159,6 +160,12 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("With --as-format: both plots show their channels as spectrograms for "
                        "this run; with --render, the picture saved is the exact one."));
     parser.addOption(spectrogramOption);
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("Make the quality report in every view for this run (a picture of "
+                       "spectrograms makes none otherwise); with --render, the picture waits "
+                       "for it."));
+    parser.addOption(reportOption);
     const QCommandLineOption timeAxisOption(
         QStringLiteral("time-axis"),
         QStringLiteral("What the horizontal axes count for this run: frames (the default), "
@@ -241,6 +248,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     line.Render = parser.value(renderOption);
     line.AsFormat = parser.isSet(asFormatOption);
     line.Spectrograms = parser.isSet(spectrogramOption);
+    line.Report = parser.isSet(reportOption);
     if (parser.isSet(timeAxisOption)) {
         const std::optional<TForm1::TTimeAxis> axis = TimeAxisNamed(parser.value(timeAxisOption));
         if (!axis)
@@ -323,7 +331,7 @@ int main(int argc, char* argv[]) {
     if (!line.Render.isEmpty())
         return Render(line.Render, line.FileName, line.AsFormat, line.TimeAxis,
                       line.Links.value_or(std::pair{false, false}), line.Layout.value_or(wlFixed),
-                      line.Spectrograms);
+                      line.Spectrograms, line.Report);
 
     TForm1 form;
     form.OpenDialog1.SetInitialFolder(RememberedFolder());

@@ -134,6 +134,37 @@ TEST(RiffscopeCommandLine, RenderInTheFilesFormatShowsTheClippedRuns) {
     EXPECT_EQ(redMarks(false), 0);
 }
 
+// --report makes the report where a picture would make none (spectrograms) and the picture
+// waits for it: a file of one channel shows its waveform above its spectrogram, and the
+// waveform's clipped run is marked only then.
+TEST(RiffscopeCommandLine, RenderWithTheReportMarksWhatItFinds) {
+    TTempDir dir;
+    unsetenv("DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    TBytes data;
+    for (int i = 0; i < 20000; ++i)
+        PutU16(data, std::uint16_t(i >= 9000 && i < 9010 ? 32767 : i % 1000));
+    const std::string file =
+        dir.Write("mono.wav", TWaveBytes()
+                                  .Chunk("fmt ", TWaveBytes::Format(1, 1, 44100, 16))
+                                  .Chunk("data", data)
+                                  .Bytes());
+    const auto redPixels = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(),
+                         {"--as-format", "--spectrogram", "--render", dir.File("m.png"), file});
+        const TRun run = Riffscope(dir, arguments);
+        EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+        const QImage picture(QString::fromStdString(dir.File("m.png")));
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 233; x < picture.width(); ++x)
+                red += picture.pixel(x, y) == qRgb(230, 0, 0);
+        return red;
+    };
+    EXPECT_EQ(redPixels({}), 0) << "no report for a picture of spectrograms";
+    EXPECT_GT(redPixels({"--report"}), 10);
+}
+
 // Both plots as spectrograms for one run: the picture saved is the exact one, where a tone
 // lies in its row and a burst of 10 ms in five minutes is the brightest pixel of its plot
 // (a preview of one hop per column would miss it).
