@@ -61,6 +61,7 @@ void TForm1::SetWindowLayout(TWindowLayout layout) {
     if (layout == wlFixed)
         ColumnPlaces->Restore();
     LayoutControls();
+    FollowLinkedPlot(Chart1); // the plot areas line up in a shared window, or no longer
 }
 
 void TForm1::SetColumnWidth(int width) {

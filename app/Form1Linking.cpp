@@ -52,7 +52,7 @@ void TForm1::CreateLinkControls() {
         chart->OnAfterDraw = [this, chart, previous] {
             if (previous)
                 previous();
-            if (LinkX || LinkY)
+            if (LinkX || LinkY || Layout == wlShare)
                 QMetaObject::invokeMethod(
                     this, [this, chart] { FollowLinkedPlot(chart); }, Qt::QueuedConnection);
         };
@@ -76,10 +76,13 @@ void TForm1::SetLinks(bool horizontal, bool vertical) {
 void TForm1::FollowLinkedPlot(TChart* from) {
     TChart* to = Other(from, Chart1, Chart2);
     // Plots that move together start their plot areas at one x, so that one time sits at one
-    // x in both: the value axes take the room of the wider labels of the two.
-    const int labelsRoom = LinkX ? std::max(Chart1->LeftAxis().Layout().LabelsAsked,
-                                            Chart2->LeftAxis().Layout().LabelsAsked)
-                                 : 0;
+    // x in both: the value axes take the room of the wider labels of the two. So do the plots
+    // of a shared window, one above the other at full width (a spectrogram's frequencies and
+    // a waveform's values take labels of other widths).
+    const bool lineUp = LinkX || Layout == wlShare;
+    const int labelsRoom = lineUp ? std::max(Chart1->LeftAxis().Layout().LabelsAsked,
+                                             Chart2->LeftAxis().Layout().LabelsAsked)
+                                  : 0;
     for (TChart* chart : {Chart1, Chart2})
         chart->LeftAxis().SetLabelsMinimumSize(labelsRoom);
     // And their time axes keep the same room at their ends: the lower plot, which has none of

@@ -348,6 +348,28 @@ TEST_F(WindowLayoutTest, PlotsThatMoveTogetherStartAtOneX) {
     EXPECT_EQ(Form.PlotPicture(Form.Chart2), lowerApart);
 }
 
+// A shared window's plots, one above the other at its full width, start at one x whatever
+// their labels (a spectrogram's frequencies, a waveform's values); the fixed layout keeps each
+// plot as it always was.
+TEST_F(WindowLayoutTest, ASharedWindowsPlotsStartAtOneX) {
+    ASSERT_TRUE(Form.OpenAtStart(QString::fromStdString(Dir.Write("u.wav", UnevenChannels()))));
+    QApplication::processEvents();
+    const int upperLeft = Form.Chart1->ChartRect().Left;
+    const int lowerLeft = Form.Chart2->ChartRect().Left;
+    ASSERT_GT(upperLeft, lowerLeft) << "wider labels above";
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+    Form.SetWindowLayout(wlShare);
+    settle();
+    EXPECT_EQ(Form.Chart1->ChartRect().Left, Form.Chart2->ChartRect().Left);
+    Form.SetWindowLayout(wlFixed);
+    settle();
+    EXPECT_EQ(Form.Chart1->ChartRect().Left, upperLeft);
+    EXPECT_EQ(Form.Chart2->ChartRect().Left, lowerLeft);
+}
+
 // The first and last row where the chart's picture holds the line's colour inside the plot
 // area's columns.
 std::pair<int, int> LineRows(TForm1& form, TChart* chart) {
