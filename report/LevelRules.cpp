@@ -66,7 +66,7 @@ void JoinChannels(const std::vector<TFinding>& ofChannels, const TPolicy& policy
                   std::vector<TFinding>& findings) {
     const std::pair<const char*, std::string> said[] = {
         {"level.dc-offset",
-         "have a DC offset beyond " + Fixed(policy.DcOffsetMax, 6) + " of full scale"},
+         "have a DC offset beyond " + Plain(policy.DcOffsetMax) + " of full scale"},
         {"level.bits-in-use", "leave their lowest bits always 0"},
         {"level.silence", "hold digital silence only"},
         {"level.float-invalid", "hold NaN or infinite values"},
@@ -146,7 +146,7 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
             ofChannels.push_back({"level.dc-offset", false,
                                   "The DC offset of " + ChannelName(c) + " is " +
                                       Fixed(level.DcOffset, 6) + " of full scale, beyond " +
-                                      Fixed(policy.DcOffsetMax, 6) + ".",
+                                      Plain(policy.DcOffsetMax) + ".",
                                   ChannelPlace(int(c))});
         if (level.BitsInUse && *level.BitsInUse > 0 && facts.Format.Encoding == sePcm &&
             *level.BitsInUse < facts.Format.ValueBits)
@@ -181,8 +181,8 @@ std::vector<TFinding> AudioFindings(const TAudioFacts& facts, const TQualityRepo
         if (!said)
             findings.push_back({id, true, text, {}});
     };
-    passed("level.dc-offset", "Every channel's DC offset is within " +
-                                  Fixed(policy.DcOffsetMax, 6) + " of full scale.");
+    passed("level.dc-offset",
+           "Every channel's DC offset is within " + Plain(policy.DcOffsetMax) + " of full scale.");
     passed("level.silence", "Every channel holds more than digital silence.");
     if (facts.Format.Encoding == sePcm)
         passed("level.bits-in-use",

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "report/JsonValue.h"
+#include "report/ReportNumbers.h"
 #include "report/RuleCatalog.h"
 #include "wave/WaveFormat.h"
 
@@ -22,13 +23,6 @@ const TJsonValue& Need(const TJsonValue& value, TJsonValue::TKind kind, const st
         Refuse(value, "\"" + key + "\" must be " + JsonKindName(kind) + ", not " +
                           JsonKindName(value.Kind));
     return value;
-}
-
-// A limit as people write it: "-100", "0.005", "4294967295".
-std::string Plain(double number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    return text;
 }
 
 double NumberOf(const TJsonValue& value, const std::string& key, double low, double high) {

@@ -3,6 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+std::string Plain(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 std::string Fixed(double value, int decimals) {
     if (std::isnan(value))
         return "nan";

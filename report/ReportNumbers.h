@@ -5,3 +5,5 @@
 #include <string>
 
 std::string Fixed(double value, int decimals);
+// A limit as people write it, with the digits it needs and no more: "-100", "0.001".
+std::string Plain(double value);

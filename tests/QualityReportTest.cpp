@@ -235,6 +235,9 @@ TEST(QualityReport, EveryRuleNamesItsPlace) {
         EXPECT_EQ(rule->Where.LastFrame, c.LastFrame);
         EXPECT_EQ(rule->Where.Channel, c.Channel);
     }
+    // The limit as the policy writes it, the measure to its decimals.
+    EXPECT_EQ(RuleOf(ReportOf(MonoWave16(offset)), "level.dc-offset")->Message,
+              "The DC offset of channel 1 is 0.125000 of full scale, beyond 0.01.");
 }
 
 // A rule that fails on many channels is one finding listing them (a header may claim 65,535
