@@ -558,8 +558,8 @@ std::uint16_t TForm1::LoadChosenFile(std::vector<TLoadMessage>& messages) {
             {false,
              QStringLiteral("The data chunk declares %1 bytes but the file ends after %2; the %3 "
                             "frames present were loaded.")
-                 .arg(GroupedNumber(result.DeclaredDataSize),
-                      GroupedNumber(result.DataBytesPresent),
+                 // The file's own size, as every other reason names it (not the data's bytes).
+                 .arg(GroupedNumber(result.DeclaredDataSize), GroupedNumber(Audio.Facts.FileSize),
                       GroupedNumber(std::uint64_t(result.FramesLoaded)))});
     }
     return result.Status;

@@ -1,5 +1,7 @@
 #include "app/ReportPanel.h"
 
+#include <cmath>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -122,10 +124,13 @@ void TReportPanel::ShowReport(const TQualityReport& report) {
     }
     if (report.Loudness) {
         const TLoudness& l = *report.Loudness;
-        summary << QStringLiteral("Loudness: integrated %1 LUFS, range %2 LU, momentary max %3 "
+        // A file under 3 s has no loudness range.
+        const QString range = std::isnan(l.Range) ? QStringLiteral("none (shorter than 3 s)")
+                                                  : Text(Fixed(l.Range, 1)) + QStringLiteral(" LU");
+        summary << QStringLiteral("Loudness: integrated %1 LUFS, range %2, momentary max %3 "
                                   "LUFS, short-term max %4 LUFS")
-                       .arg(Text(Fixed(l.Integrated, 1)), Text(Fixed(l.Range, 1)),
-                            Text(Fixed(l.MomentaryMax, 1)), Text(Fixed(l.ShortTermMax, 1)));
+                       .arg(Text(Fixed(l.Integrated, 1)), range, Text(Fixed(l.MomentaryMax, 1)),
+                            Text(Fixed(l.ShortTermMax, 1)));
     }
     Summary->setText(summary.join(QLatin1Char('\n')));
 

@@ -289,9 +289,10 @@ TEST_F(Form1Test, ACutRecordingShowsWhatItHolds) {
     EXPECT_EQ(Form.Series2->PointCount(), 3);
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_FALSE(Dialogs.Messages[0].Error);
+    // The file's own size (44 bytes of header and 12 of data), as every other reason says it.
     EXPECT_EQ(Dialogs.Messages[0].Text,
               "The data chunk declares 4,294,967,295 bytes but the file ends "
-              "after 12; the 3 frames present were loaded.");
+              "after 56; the 3 frames present were loaded.");
     Form.SpeedButton1->click();
     EXPECT_EQ(TTempDir::Read(Dir.File("cut_out.dat")), " 100 -100\r\n 200 -200\r\n 300 -300\r\n");
 }

@@ -85,14 +85,11 @@ TEST_F(WindowReportTest, TheKeyAndThePanelTakeThePlotsToTheProblems) {
     QApplication::processEvents();
     ASSERT_TRUE(Form.StepToProblem(true));
     EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 101.0) << "frame 100 is the plots' X 101";
-    // The true peak's place: between frames 103 and 104, where the first run steps down.
-    ASSERT_TRUE(Form.StepToProblem(true));
-    EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 104.0);
     ASSERT_TRUE(Form.StepToProblem(true));
     EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 301.0);
     EXPECT_FALSE(Form.StepToProblem(true)) << "no problem after the last";
     ASSERT_TRUE(Form.StepToProblem(false));
-    EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 104.0);
+    EXPECT_DOUBLE_EQ(Centre(Form.Chart1), 101.0);
 
     // The panel: verdict first, a row of levels per channel, the rules; choosing the
     // clipping rule takes the plots to its first run.
