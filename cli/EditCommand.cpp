@@ -1,5 +1,7 @@
 #include "cli/EditCommand.h"
 
+#include "cli/OptionValue.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -76,15 +78,7 @@ int RunEditCommand(int argc, char* argv[]) {
         const std::string argument = argv[i];
         const char* value = nullptr;
         const auto takes = [&](const std::string& name) {
-            if (argument == name) {
-                value = i + 1 < argc ? argv[++i] : nullptr;
-                return true;
-            }
-            if (argument.rfind(name + "=", 0) == 0) {
-                value = argv[i] + name.size() + 1;
-                return true;
-            }
-            return false;
+            return TakesValue(argc, argv, i, name, value);
         };
         std::string problem;
         if (optionsEnded || argument.empty() || argument[0] != '-') {

@@ -8,17 +8,7 @@ std::vector<TMetadataRow> MetadataRows(const TFileMetadata& meta) {
     for (const TInfoField& field : meta.Info)
         rows.push_back({"LIST", field.Id, field.Text});
     if (const auto& b = meta.Bext) {
-        const std::pair<const char*, std::string> fields[] = {
-            {"Description", b->Description},
-            {"Originator", b->Originator},
-            {"OriginatorReference", b->OriginatorReference},
-            {"OriginationDate", b->OriginationDate},
-            {"OriginationTime", b->OriginationTime},
-            {"TimeReference", std::to_string(b->TimeReference)},
-            {"Version", std::to_string(b->Version)},
-            {"UMID", b->Umid},
-            {"CodingHistory", b->CodingHistory}};
-        for (const auto& [key, value] : fields)
+        for (const auto& [key, value] : b->TextFields())
             rows.push_back({"bext", key, value});
     }
     if (meta.Ixml)

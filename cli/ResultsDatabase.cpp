@@ -299,16 +299,20 @@ std::set<TResultsDatabase::TStamp> TResultsDatabase::CompleteFiles() {
     return stamps;
 }
 
+void TResultsDatabase::BeginBatch() {
+    if (InBatch)
+        return;
+    Execute("BEGIN IMMEDIATE");
+    InBatch = true;
+    BatchFiles = 0;
+    BatchStart = std::chrono::steady_clock::now();
+}
+
 void TResultsDatabase::Write(const TFileRecord& record) {
     std::lock_guard hold(Lock);
     if (!CommitFailure.empty())
         throw TDatabaseError(CommitFailure);
-    if (!InBatch) {
-        Execute("BEGIN IMMEDIATE");
-        InBatch = true;
-        BatchFiles = 0;
-        BatchStart = std::chrono::steady_clock::now();
-    }
+    BeginBatch();
     try {
         for (const char* table : FileTables)
             Statement(std::string("DELETE FROM ") + table + " WHERE path = ?")
@@ -554,12 +558,7 @@ void TResultsDatabase::Write(const TComparisonRecord& r) {
     std::lock_guard hold(Lock);
     if (!CommitFailure.empty())
         throw TDatabaseError(CommitFailure);
-    if (!InBatch) {
-        Execute("BEGIN IMMEDIATE");
-        InBatch = true;
-        BatchFiles = 0;
-        BatchStart = std::chrono::steady_clock::now();
-    }
+    BeginBatch();
     TStatement& row =
         Statement("INSERT OR REPLACE INTO comparisons VALUES(" + Placeholders(21) + ")");
     int at = 1;

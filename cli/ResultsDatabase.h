@@ -83,6 +83,8 @@ class TResultsDatabase {
     std::map<std::string, std::unique_ptr<TStatement>> Prepared;
     void FlushLocked();
     void CommitOldBatches();
+    // Opens a transaction for the writes to come, where none is open (the lock held).
+    void BeginBatch();
     bool InBatch = false;
     int BatchFiles = 0;
     std::chrono::steady_clock::time_point BatchStart;

@@ -36,17 +36,7 @@ std::vector<TField> FieldsOf(const TComparedFile& file) {
 
     const TFileMetadata& meta = file.Metadata;
     if (const auto& b = meta.Bext) {
-        const std::pair<const char*, std::string> bext[] = {
-            {"Description", b->Description},
-            {"Originator", b->Originator},
-            {"OriginatorReference", b->OriginatorReference},
-            {"OriginationDate", b->OriginationDate},
-            {"OriginationTime", b->OriginationTime},
-            {"TimeReference", std::to_string(b->TimeReference)},
-            {"Version", std::to_string(b->Version)},
-            {"UMID", b->Umid},
-            {"CodingHistory", b->CodingHistory}};
-        for (const auto& [key, value] : bext)
+        for (const auto& [key, value] : b->TextFields())
             fields.push_back({"bext", key, value});
         const std::pair<const char*, std::optional<double>> loudness[] = {
             {"LoudnessValue", b->LoudnessValue},

@@ -29,6 +29,19 @@ struct TBext {
     std::optional<double> LoudnessValue, LoudnessRange, MaxTruePeakLevel, MaxMomentaryLoudness,
         MaxShortTermLoudness;
     std::string CodingHistory;
+
+    // Its fields other than loudness, each by its name, as text.
+    std::vector<std::pair<const char*, std::string>> TextFields() const {
+        return {{"Description", Description},
+                {"Originator", Originator},
+                {"OriginatorReference", OriginatorReference},
+                {"OriginationDate", OriginationDate},
+                {"OriginationTime", OriginationTime},
+                {"TimeReference", std::to_string(TimeReference)},
+                {"Version", std::to_string(Version)},
+                {"UMID", Umid},
+                {"CodingHistory", CodingHistory}};
+    }
 };
 
 struct TCuePoint {
