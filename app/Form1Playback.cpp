@@ -1,6 +1,10 @@
 // The window's playback: Space and L, the play cursor over both plots, the plot menu's
 // choices, and playing asked for on the command line.
 
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QShortcut>
@@ -40,13 +44,21 @@ void TForm1::CreatePlaybackControls() {
             ViewAsFormat ? std::min(LowerChannel->currentIndex(), last) : std::min(1, last);
         return source;
     };
-    const auto key = [this](const char* keys, void (TWindowPlayback::*action)()) {
+    const auto key = [this](const char* keys, std::function<void()> action) {
         connect(new QShortcut(QKeySequence(QString::fromLatin1(keys)), this), &QShortcut::activated,
-                this,
-                [this, action] { RunGuarded(*Dialogs, this, [&] { (Playback->*action)(); }); });
+                this, [this, action] { RunGuarded(*Dialogs, this, action); });
     };
-    key("Space", &TWindowPlayback::PlayOrStop);
-    key("L", &TWindowPlayback::LoopOrStop);
+    key("Space", [this] {
+        // Space on a button or a box that has the keys presses it, as anywhere else.
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* button = qobject_cast<QAbstractButton*>(focus))
+            button->click();
+        else if (auto* box = qobject_cast<QComboBox*>(focus))
+            box->showPopup();
+        else
+            Playback->PlayOrStop();
+    });
+    key("L", [this] { Playback->LoopOrStop(); });
 }
 
 std::uint64_t TForm1::PlayableFrames() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "app/MarkerOverlay.h"
 #include "app/PlotNotice.h"
 #include "app/PlotReadout.h"
+#include "app/WindowPlayback.h"
 #include "chart/interaction/Chart.h"
 #include "chart/panel/FastLineSeries.h"
 #include "chart/panel/LineSeries.h"
@@ -603,6 +605,20 @@ TEST_F(FormatViewTest, DeeplyNestedXmlShowsFolded) {
     EXPECT_TRUE(facts.contains("Ctrl+T")) << facts.left(2000).toStdString();
     // Bounded whatever the chunk holds: every group folded.
     EXPECT_LT(facts.size(), 40000);
+}
+
+// Space plays; on a button or a box that has the keys it presses that, as anywhere else.
+TEST_F(FormatViewTest, SpaceOnAFocusedBoxPressesItRatherThanPlays) {
+    Form.activateWindow();
+    QApplication::setActiveWindow(&Form);
+    Form.ShareBox->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Form.ShareBox->hasFocus());
+    const bool shared = Form.ShareBox->isChecked();
+    QTest::keyClick(Form.ShareBox, Qt::Key_Space);
+    EXPECT_NE(Form.ShareBox->isChecked(), shared);
+    EXPECT_FALSE(Form.Playback->Playing());
+    Form.ShareBox->click(); // as it was
 }
 
 // After the go-to box (Enter, Esc) or a click on a blank part of the column, the keys are the
