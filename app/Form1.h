@@ -166,6 +166,11 @@ class TForm1 : public QWidget {
     // there is none.
     bool StepToProblem(bool forward);
 
+    // The report window's size and place (saveGeometry's bytes): where it opens, rather than
+    // beside the main window; and where it was left, empty while it has not been opened.
+    void SetReportPlace(const QByteArray& place);
+    QByteArray ReportPlace() const;
+
     // Every chunk of the file loaded, in a window of its own (Ctrl+T).
     QPushButton* StructureButton;
     TStructurePanel* StructurePanel;

@@ -80,6 +80,14 @@ void TForm1::CreateReportControls() {
     });
 }
 
+void TForm1::SetReportPlace(const QByteArray& place) {
+    ReportPanelPlaced = !place.isEmpty() && ReportPanel->restoreGeometry(place);
+}
+
+QByteArray TForm1::ReportPlace() const {
+    return ReportPanelPlaced ? ReportPanel->saveGeometry() : QByteArray();
+}
+
 void TForm1::StartReport() {
     const void* bytes = Audio.Bytes.get();
     if (bytes == ReportOf)

@@ -9,6 +9,7 @@ namespace {
 constexpr auto ShareKey = "Layout/ShareWindow";
 constexpr auto ColumnWidthKey = "Layout/ColumnWidth";
 constexpr auto WindowPlaceKey = "Layout/SharedWindowPlace";
+constexpr auto ReportPlaceKey = "Layout/ReportWindowPlace";
 
 } // namespace
 
@@ -38,4 +39,12 @@ QByteArray RememberedSharedWindowPlace() {
 
 void RememberSharedWindowPlace(const QByteArray& place) {
     QSettings(SettingsOrganization, SettingsApplication).setValue(WindowPlaceKey, place);
+}
+
+QByteArray RememberedReportPlace() {
+    return QSettings(SettingsOrganization, SettingsApplication).value(ReportPlaceKey).toByteArray();
+}
+
+void RememberReportPlace(const QByteArray& place) {
+    QSettings(SettingsOrganization, SettingsApplication).setValue(ReportPlaceKey, place);
 }

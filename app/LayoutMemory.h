@@ -18,3 +18,8 @@ void RememberColumnWidth(int width);
 // own place and size.
 QByteArray RememberedSharedWindowPlace();
 void RememberSharedWindowPlace(const QByteArray& place);
+
+// The quality report's window: its size and place when it was last open (saveGeometry's
+// bytes); empty when none is kept, and it then opens beside the main window.
+QByteArray RememberedReportPlace();
+void RememberReportPlace(const QByteArray& place);

@@ -362,6 +362,8 @@ int main(int argc, char* argv[]) {
                         form.restoreGeometry(sharedPlace);
     if (const QScreen* screen = form.screen(); screen != nullptr && !placed)
         form.FitInside(screen->availableGeometry());
+    // The report's window opens where it was left, else beside the main window.
+    form.SetReportPlace(RememberedReportPlace());
     form.show();
     if (!line.FileName.isEmpty()) {
         const QString fileName = line.FileName;
@@ -375,5 +377,7 @@ int main(int argc, char* argv[]) {
     const int status = app.exec();
     if (form.WindowLayout() == wlShare)
         RememberSharedWindowPlace(form.saveGeometry());
+    if (const QByteArray reportPlace = form.ReportPlace(); !reportPlace.isEmpty())
+        RememberReportPlace(reportPlace);
     return status;
 }

@@ -137,6 +137,25 @@ TEST_F(WindowReportTest, TheReportIsDroppedWithItsFile) {
     EXPECT_FALSE(Form.Clips1->isVisible());
 }
 
+// Opened once, the report's window is where it was left; a place kept from an earlier run is
+// where it opens.
+TEST_F(WindowReportTest, TheReportWindowOpensWhereItWasLeft) {
+    EXPECT_TRUE(Form.ReportPlace().isEmpty()) << "never opened";
+    QWidget earlier;
+    earlier.setGeometry(123, 45, 640, 400);
+    Form.SetReportPlace(earlier.saveGeometry());
+    Form.ReportButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Form.ReportPanel->geometry(), QRect(123, 45, 640, 400));
+    Form.ReportPanel->setGeometry(200, 60, 700, 420);
+    Form.ReportPanel->hide();
+    TForm1 next;
+    next.SetReportPlace(Form.ReportPlace());
+    next.ReportButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(next.ReportPanel->geometry(), QRect(200, 60, 700, 420));
+}
+
 // The report's window opens beside the main one: right where there is room, else left, and
 // always on the screen.
 TEST(WindowBeside, RightThenLeftThenOnTheScreen) {
