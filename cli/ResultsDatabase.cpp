@@ -20,14 +20,14 @@ constexpr int BusyMs = 60000; // another run's transaction is waited for this lo
 const char* const Schema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS files(
-  path TEXT PRIMARY KEY, name TEXT NOT NULL, size INTEGER, mtime_ns INTEGER,
-  status TEXT NOT NULL, reason TEXT, log_status TEXT NOT NULL, exit_status INTEGER NOT NULL,
+  path TEXT PRIMARY KEY, size INTEGER, mtime_ns INTEGER, status TEXT NOT NULL, reason TEXT,
   container TEXT, encoding TEXT, format_tag INTEGER, channels INTEGER, sample_rate INTEGER,
   bits INTEGER, valid_bits INTEGER, channel_mask INTEGER, frames INTEGER, seconds REAL,
   data_offset INTEGER, data_size INTEGER,
   md5 TEXT, md5_stored TEXT, md5_agree INTEGER,
   integrated_lufs REAL, loudness_range_lu REAL, momentary_max_lufs REAL,
-  short_term_max_lufs REAL, true_peak_dbtp REAL, verdict TEXT, rules_not_passed INTEGER
+  short_term_max_lufs REAL, true_peak_dbtp REAL, verdict TEXT, rules_not_passed INTEGER,
+  name TEXT NOT NULL, log_status TEXT NOT NULL, exit_status INTEGER NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS chunks(
   path TEXT NOT NULL, ordinal INTEGER NOT NULL, id TEXT NOT NULL, offset INTEGER NOT NULL,
@@ -143,14 +143,12 @@ bool FileStamp(const std::string& path, std::uint64_t& size, std::int64_t& mtime
 }
 
 const std::vector<std::string>& FileColumns() {
+    // The columns added since the first schema come last, so that a column keeps its place.
     static const std::vector<std::string> Columns = {"path",
-                                                     "name",
                                                      "size",
                                                      "mtime_ns",
                                                      "status",
                                                      "reason",
-                                                     "log_status",
-                                                     "exit_status",
                                                      "container",
                                                      "encoding",
                                                      "format_tag",
@@ -172,7 +170,10 @@ const std::vector<std::string>& FileColumns() {
                                                      "short_term_max_lufs",
                                                      "true_peak_dbtp",
                                                      "verdict",
-                                                     "rules_not_passed"};
+                                                     "rules_not_passed",
+                                                     "name",
+                                                     "log_status",
+                                                     "exit_status"};
     return Columns;
 }
 
@@ -326,13 +327,10 @@ void TResultsDatabase::Write(const TFileRecord& record) {
             Statement("INSERT INTO files VALUES(" + Placeholders(int(FileColumns().size())) + ")");
         int at = 1;
         files.Text(at++, record.Path);
-        files.Text(at++, record.Name.empty() ? record.Path : record.Name);
         files.Maybe(at++, record.Size);
         files.Maybe(at++, record.MtimeNs);
         files.Text(at++, record.Status);
         files.Maybe(at++, record.Reason.empty() ? std::nullopt : std::optional(record.Reason));
-        files.Text(at++, record.LogStatus.empty() ? record.Status : record.LogStatus);
-        files.Int(at++, record.ExitStatus);
         const bool wave = facts.IsWave;
         const bool format = wave && facts.HasFormat;
         files.Maybe(at++, wave ? std::optional(facts.Container) : std::nullopt);
@@ -386,6 +384,9 @@ void TResultsDatabase::Write(const TFileRecord& record) {
         files.Maybe(at++, truePeak);
         files.Maybe(at++, verdict);
         files.Maybe(at++, notPassed);
+        files.Text(at++, record.Name.empty() ? record.Path : record.Name);
+        files.Text(at++, record.LogStatus.empty() ? record.Status : record.LogStatus);
+        files.Int(at++, record.ExitStatus);
 
         TStatement& chunks = Statement("INSERT INTO chunks VALUES(?,?,?,?,?,?)");
         for (std::size_t i = 0; i < facts.Chunks.size(); ++i) {

@@ -125,7 +125,7 @@ TEST(ResultsDatabase, RowsAgreeWithTheJson) {
                                 row.find("|level.clipping|warning|warn|") != std::string::npos);
     EXPECT_TRUE(clipping);
     const TRun csv = Riffdump(dir, {"--db", dir.File("r.db"), "--format", "csv"});
-    EXPECT_EQ(csv.Out.substr(0, 30), "path,name,size,mtime_ns,status");
+    EXPECT_EQ(csv.Out.substr(0, 25), "path,size,mtime_ns,status");
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 5);
 }
 
@@ -198,7 +198,9 @@ TEST(ResultsDatabase, KeysFilesByWhatTheyAreAndResumesWithTheirVerdicts) {
     EXPECT_EQ(first.ExitStatus, 0) << first.Err;
     std::vector<std::string> rows = Rows(db, "files");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].rfind(folder + "/take0.wav|" + folder + "/take0.wav|", 0), 0u) << rows[0];
+    // Keyed by the absolute path, with the name as given among the columns added last.
+    EXPECT_EQ(rows[0].rfind(folder + "/take0.wav|", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find("|" + folder + "/take0.wav|wsOk|"), std::string::npos) << rows[0];
     EXPECT_EQ(Rows(db, "chunks").size(), 2u);
 
     struct TCase {

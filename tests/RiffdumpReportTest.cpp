@@ -228,7 +228,8 @@ TEST(RiffdumpReport, StatusIsThatOfTheReadingJudged) {
         EXPECT_EQ(json["status"].toString(), "wsOk");
         EXPECT_EQ(json["logStatus"].toString().toStdString(), c.LogStatus);
         const std::string csv = Riffdump(dir, {"--format", "csv", "--report", c.File}).Out;
-        EXPECT_NE(csv.find(",wsOk,," + c.LogStatus + ","), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",wsOk,,"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("," + c.LogStatus + ","), std::string::npos) << csv;
         // Without a report the log's reader's status is the file's.
         EXPECT_EQ(Riffdump(dir, {c.File}).Err.rfind(c.File + ": " + c.LogStatus + "\n", 0), 0u);
     }

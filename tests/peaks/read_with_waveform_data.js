@@ -56,26 +56,26 @@ function makeWave(bits, isFloat, channels, frames) {
 }
 
 // Block `block`'s lowest and highest of the channels `from` to `to` (exclusive), scaled.
-function scan(wave, spec, outBits, block, from, to) {
+function scan(wave, source, outBits, block, from, to) {
   const { values } = wave;
-  const frames = values.length / spec.channels;
+  const frames = values.length / source.channels;
   let lo = Infinity, hi = -Infinity;
-  for (let f = block * spec.spp; f < Math.min(frames, (block + 1) * spec.spp); f++)
+  for (let f = block * source.spp; f < Math.min(frames, (block + 1) * source.spp); f++)
     for (let c = from; c < to; c++) {
-      const v = values[f * spec.channels + c];
+      const v = values[f * source.channels + c];
       lo = Math.min(lo, v);
       hi = Math.max(hi, v);
     }
-  const unit = spec.float ? 2 ** (outBits - 1) : 2 ** (outBits - spec.bits);
+  const unit = source.float ? 2 ** (outBits - 1) : 2 ** (outBits - source.bits);
   const limit = 2 ** (outBits - 1);
   const scale = (v) => Math.max(-limit, Math.min(limit - 1, Math.floor(v * unit)));
   return [scale(lo), scale(hi)];
 }
 
-function check(what, data, wave, spec, outBits, split) {
-  const frames = wave.values.length / spec.channels;
-  const expectedLength = Math.ceil(frames / spec.spp);
-  const expectedChannels = split ? spec.channels : 1;
+function check(what, data, wave, source, outBits, split) {
+  const frames = wave.values.length / source.channels;
+  const expectedLength = Math.ceil(frames / source.spp);
+  const expectedChannels = split ? source.channels : 1;
   const fail = (text) => {
     failures++;
     console.error(`${what}: ${text}`);
@@ -83,13 +83,13 @@ function check(what, data, wave, spec, outBits, split) {
   if (data.channels !== expectedChannels) return fail(`channels ${data.channels}`);
   if (data.length !== expectedLength) return fail(`length ${data.length}, not ${expectedLength}`);
   if (data.bits !== outBits) return fail(`bits ${data.bits}`);
-  if (data.scale !== spec.spp) return fail(`samples a pixel ${data.scale}`);
+  if (data.scale !== source.spp) return fail(`samples a pixel ${data.scale}`);
   if (data.sample_rate !== 44100) return fail(`sample rate ${data.sample_rate}`);
   for (let c = 0; c < data.channels; c++) {
     const channel = data.channel(c);
     for (let b = 0; b < data.length; b++) {
-      const [lo, hi] = split ? scan(wave, spec, outBits, b, c, c + 1)
-                             : scan(wave, spec, outBits, b, 0, spec.channels);
+      const [lo, hi] = split ? scan(wave, source, outBits, b, c, c + 1)
+                             : scan(wave, source, outBits, b, 0, source.channels);
       if (channel.min_sample(b) !== lo || channel.max_sample(b) !== hi)
         return fail(`channel ${c} block ${b}: ${channel.min_sample(b)}..` +
                     `${channel.max_sample(b)}, the scan gives ${lo}..${hi}`);
@@ -101,15 +101,15 @@ const widths = [[8, false], [16, false], [24, false], [32, true]];
 let summaries = 0;
 for (const [bits, isFloat] of widths) {
   for (let channels = 1; channels <= 8; channels++) {
-    const spec = { bits, float: isFloat, channels, spp: 5 + channels };
-    const wave = makeWave(bits, isFloat, channels, spec.spp * 9 + 2);
+    const source = { bits, float: isFloat, channels, spp: 5 + channels };
+    const wave = makeWave(bits, isFloat, channels, source.spp * 9 + 2);
     const name = path.join(work, `w${bits}${isFloat ? 'f' : ''}-${channels}.wav`);
     fs.writeFileSync(name, wave.bytes);
     for (const outBits of [8, 16]) {
       for (const split of [false, true]) {
         for (const kind of ['dat', 'json']) {
           const out = path.join(work, `out.${kind}`);
-          const args = ['--peaks', out, '--samples-per-pixel', String(spec.spp),
+          const args = ['--peaks', out, '--samples-per-pixel', String(source.spp),
                         '--bits', String(outBits)];
           if (split) args.push('--split-channels');
           execFileSync(riffdump, [...args, name]);
@@ -117,7 +117,7 @@ for (const [bits, isFloat] of widths) {
           const data = kind === 'dat'
             ? WaveformData.create(file.buffer.slice(file.byteOffset, file.byteOffset + file.length))
             : WaveformData.create(JSON.parse(file.toString()));
-          check(`${path.basename(name)} ${args.slice(2).join(' ')} .${kind}`, data, wave, spec,
+          check(`${path.basename(name)} ${args.slice(2).join(' ')} .${kind}`, data, wave, source,
                 outBits, split);
           summaries++;
         }
