@@ -1,5 +1,7 @@
 #include "cli/CompareCommand.h"
 
+#include "cli/DatabaseWork.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -281,24 +283,12 @@ int CompareCommand(int argc, char* argv[]) {
                 std::fwrite(outcome.Err.data(), 1, outcome.Err.size(), stderr);
             }
             status = std::max(status, outcome.Status);
-            if (database && outcome.Record && !databaseFailed) {
-                try {
-                    database->Write(*outcome.Record);
-                } catch (const TDatabaseError& error) {
-                    std::fprintf(stderr, "riffdump: the database %s: %s\n",
-                                 NameText(options.Database).c_str(), error.what());
-                    databaseFailed = true;
-                }
-            }
+            if (database && outcome.Record && !databaseFailed &&
+                !DoDatabaseWork(options.Database, [&] { database->Write(*outcome.Record); }))
+                databaseFailed = true;
         });
-    if (database && !databaseFailed) {
-        try {
-            database->Flush();
-        } catch (const TDatabaseError& error) {
-            std::fprintf(stderr, "riffdump: the database %s: %s\n",
-                         NameText(options.Database).c_str(), error.what());
-            databaseFailed = true;
-        }
-    }
+    if (database && !databaseFailed &&
+        !DoDatabaseWork(options.Database, [&] { database->Flush(); }))
+        databaseFailed = true;
     return databaseFailed ? 2 : status;
 }

@@ -18,6 +18,7 @@
 #include "samples/ErrorMessage.h"
 
 #include "cli/CompareCommand.h"
+#include "cli/DatabaseWork.h"
 #include "cli/EditCommand.h"
 #include "cli/FileDump.h"
 #include "cli/FileList.h"
@@ -408,15 +409,9 @@ int main(int argc, char* argv[]) {
             allOk = report.Ok && allOk;
             reportStatus = std::max(reportStatus, report.ReportStatus);
         });
-    if (database && !databaseFailed.load()) {
-        try {
-            database->Flush();
-        } catch (const TDatabaseError& error) {
-            std::fprintf(stderr, "riffdump: the database %s: %s\n",
-                         NameText(options.Database).c_str(), error.what());
-            databaseFailed = true;
-        }
-    }
+    if (database && !databaseFailed.load() &&
+        !DoDatabaseWork(options.Database, [&] { database->Flush(); }))
+        databaseFailed = true;
     if (databaseFailed.load())
         return 2;
     if (options.Csv) {
